@@ -1,0 +1,47 @@
+#include "framecheck.h"
+
+#include <numeric>
+
+namespace zelo
+{
+
+std::uint8_t frameChecksum(const std::array<std::uint8_t, kFrameLength - 1> &bytes)
+{
+    return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0) % 255);
+}
+
+QString FrameProblem::message() const
+{
+    const QString label = QString::fromLatin1(kFieldLabels.at(field));
+    switch (kind) {
+    case Kind::NoValue:
+        return QStringLiteral("Field %1 holds \"%2\", which is no hex value (1 to 4 hex digits).\n"
+                              "Nothing was sent.")
+            .arg(label, text);
+    case Kind::NotAByte:
+        return QStringLiteral("Field %1 holds \"%2\", which is out of range: a frame byte must lie "
+                              "between 0 and FF.\nNothing was sent.")
+            .arg(label, text);
+    }
+    return {};
+}
+
+std::variant<FrameBytes, FrameProblem>
+checkFrame(const std::array<QString, kFrameLength - 1> &texts)
+{
+    std::array<std::uint8_t, kFrameLength - 1> head{};
+    for (int i = 0; i < kFrameLength - 1; ++i) {
+        const auto value = readFieldValue(texts[i]);
+        if (!value)
+            return FrameProblem{FrameProblem::Kind::NoValue, i, texts[i]};
+        if (*value < 0 || *value > 0xFF)
+            return FrameProblem{FrameProblem::Kind::NotAByte, i, texts[i]};
+        head[i] = static_cast<std::uint8_t>(*value);
+    }
+    FrameBytes frame{};
+    std::copy(head.begin(), head.end(), frame.begin());
+    frame[kChecksumField] = frameChecksum(head);
+    return frame;
+}
+
+} // namespace zelo

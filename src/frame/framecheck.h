@@ -1,0 +1,36 @@
+#pragma once
+
+#include "fieldvalue.h"
+
+#include <array>
+#include <cstdint>
+#include <variant>
+
+namespace zelo
+{
+
+using FrameBytes = std::array<std::uint8_t, kFrameLength>;
+
+// The captions over the byte fields; messages name a field by them.
+inline constexpr std::array<const char *, kFrameLength> kFieldLabels = {"STX", "Adr", "C1", "C2",
+                                                                        "D1",  "D2",  "PS"};
+
+// Remainder of the sum of fields 0..5 by 255, as the camera head checks it.
+std::uint8_t frameChecksum(const std::array<std::uint8_t, kFrameLength - 1> &bytes);
+
+// Why the texts of fields 0..5 do not make a frame.
+struct FrameProblem {
+    enum class Kind { NoValue, NotAByte };
+    Kind kind;
+    int field;
+    QString text;
+
+    QString message() const;
+};
+
+// A frame is all or nothing: every field 0..5 must read as a value from 0 to
+// FF before any byte may go out. The checksum is computed into byte 6.
+std::variant<FrameBytes, FrameProblem>
+checkFrame(const std::array<QString, kFrameLength - 1> &texts);
+
+} // namespace zelo

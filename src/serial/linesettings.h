@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <variant>
+
+// The line settings as one line of text, "baud,parity,data bits,stop bits",
+// for example "2400,n,8,1". Parity is one letter: n(one), e(ven), o(dd),
+// m(ark) or s(pace).
+namespace zelo
+{
+
+struct LineSettings {
+    int baudRate = 2400;
+    char parity = 'n';
+    int dataBits = 8;
+    int stopBits = 1;
+
+    friend bool operator==(const LineSettings &, const LineSettings &) = default;
+};
+
+inline constexpr LineSettings kDefaultLineSettings{};
+
+// The settings, or a message that names the part that is wrong.
+std::variant<LineSettings, QString> parseLineSettings(const QString &text);
+
+QString formatLineSettings(const LineSettings &settings);
+
+} // namespace zelo

@@ -1,0 +1,182 @@
+#include "serialcontrol.h"
+
+#include "portdirectory.h"
+
+namespace zelo
+{
+
+namespace
+{
+
+constexpr int kTransmitBufferBytes = 512;
+// How long a byte may wait for room in the driver's buffer before the port
+// counts as stuck. A live line at the slowest rate drains far faster.
+constexpr int kWriteWaitMs = 2000;
+
+QSerialPort::Parity parityOf(char letter)
+{
+    switch (letter) {
+    case 'e':
+        return QSerialPort::EvenParity;
+    case 'o':
+        return QSerialPort::OddParity;
+    case 'm':
+        return QSerialPort::MarkParity;
+    case 's':
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+
+QString portName(qint16 number)
+{
+    return QStringLiteral("COM %1").arg(number);
+}
+
+} // namespace
+
+SerialControl::SerialControl(QObject *parent) : QObject(parent)
+{
+    m_port.setReadBufferSize(0);
+    // A line that breaks while open closes the port, so PortOpen reads false.
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ResourceError && m_port.isOpen())
+            m_port.close();
+    });
+}
+
+SerialControl::~SerialControl()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool SerialControl::PortOpen() const
+{
+    return m_port.isOpen();
+}
+
+SerialResult SerialControl::setPortOpen(bool open)
+{
+    if (!open) {
+        if (m_port.isOpen())
+            m_port.close();
+        return SerialResult::done();
+    }
+    if (m_port.isOpen())
+        return SerialResult::done();
+
+    const PortDevice device = resolvePortDevice(m_commPort);
+    if (!device.error.isEmpty())
+        return SerialResult::refused(portName(m_commPort) + QStringLiteral(": ") + device.error);
+
+    m_port.setPortName(device.path);
+    m_devicePath = device.path;
+    if (!m_port.open(QIODevice::WriteOnly))
+        return SerialResult::refused(
+            QStringLiteral("%1 (%2) cannot be opened: %3")
+                .arg(portName(m_commPort), device.path, m_port.errorString()));
+    const SerialResult applied = apply(m_settings);
+    if (!applied.ok()) {
+        m_port.close();
+        return applied;
+    }
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    return SerialResult::done();
+}
+
+SerialResult SerialControl::setCommPort(qint16 portNumber)
+{
+    if (portNumber < kLowestPortNumber || portNumber > kHighestPortNumber)
+        return SerialResult::refused(QStringLiteral("%1 is no port number: use %2 to %3")
+                                         .arg(portNumber)
+                                         .arg(kLowestPortNumber)
+                                         .arg(kHighestPortNumber));
+    if (m_port.isOpen() && portNumber != m_commPort)
+        return SerialResult::refused(
+            QStringLiteral("close %1 before choosing another port").arg(portName(m_commPort)));
+    m_commPort = portNumber;
+    return SerialResult::done();
+}
+
+SerialResult SerialControl::setSettings(const QString &text)
+{
+    const auto parsed = parseLineSettings(text);
+    if (const auto *why = std::get_if<QString>(&parsed))
+        return SerialResult::refused(*why);
+    const auto &settings = std::get<LineSettings>(parsed);
+    if (m_port.isOpen()) {
+        const SerialResult applied = apply(settings);
+        if (!applied.ok()) {
+            ignoreRefusal(apply(m_settings));
+            return applied;
+        }
+    }
+    m_settings = settings;
+    return SerialResult::done();
+}
+
+SerialResult SerialControl::apply(const LineSettings &settings)
+{
+    const auto dataBits = static_cast<QSerialPort::DataBits>(settings.dataBits);
+    const auto stopBits = settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
+    if (!m_port.setBaudRate(settings.baudRate))
+        return SerialResult::refused(QStringLiteral("baud rate %1 cannot be set on %2: %3")
+                                         .arg(settings.baudRate)
+                                         .arg(portName(m_commPort), m_port.errorString()));
+    if (!m_port.setParity(parityOf(settings.parity)))
+        return SerialResult::refused(QStringLiteral("parity %1 cannot be set on %2: %3")
+                                         .arg(QLatin1Char(settings.parity))
+                                         .arg(portName(m_commPort), m_port.errorString()));
+    if (!m_port.setDataBits(dataBits))
+        return SerialResult::refused(QStringLiteral("%1 data bits cannot be set on %2: %3")
+                                         .arg(settings.dataBits)
+                                         .arg(portName(m_commPort), m_port.errorString()));
+    if (!m_port.setStopBits(stopBits))
+        return SerialResult::refused(QStringLiteral("%1 stop bits cannot be set on %2: %3")
+                                         .arg(settings.stopBits)
+                                         .arg(portName(m_commPort), m_port.errorString()));
+    return SerialResult::done();
+}
+
+SerialResult SerialControl::setOutput(const QString &oneCharacter)
+{
+    if (oneCharacter.size() != 1 || oneCharacter.at(0).unicode() > 0xFF)
+        return SerialResult::refused(
+            QStringLiteral("output must be one character with a code from 0 to 255"));
+    if (!m_port.isOpen())
+        return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is not open"));
+
+    m_port.clearError();
+    const char byte = static_cast<char>(oneCharacter.at(0).unicode());
+    if (m_port.write(&byte, 1) != 1)
+        return failWhileOpen(QStringLiteral("write"));
+    // Hand the byte to the driver now, so the frame is on the line in order
+    // even if the program ends right after.
+    m_port.flush();
+    if (m_port.isOpen() && m_port.bytesToWrite() > 0)
+        m_port.waitForBytesWritten(kWriteWaitMs);
+    if (!m_port.isOpen() || m_port.bytesToWrite() > 0 || m_port.error() != QSerialPort::NoError)
+        return failWhileOpen(QStringLiteral("write"));
+    return SerialResult::done();
+}
+
+SerialResult SerialControl::failWhileOpen(const QString &what)
+{
+    const QString reason = m_port.error() == QSerialPort::NoError
+                               ? QStringLiteral("the line takes no data")
+                               : m_port.errorString();
+    m_port.clearError();
+    if (m_port.isOpen())
+        m_port.close();
+    return SerialResult::refused(
+        QStringLiteral("%1 on %2 failed: %3").arg(what, portName(m_commPort), reason));
+}
+
+QString SerialControl::devicePath() const
+{
+    return m_port.isOpen() ? m_devicePath : QString();
+}
+
+} // namespace zelo

@@ -1,0 +1,94 @@
+#include "pseudoterminal.h"
+
+#include "serial/portdirectory.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+PseudoTerminal::PseudoTerminal()
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        m_master = m_slave = -1;
+        return;
+    }
+    // Raw on both sides, so every byte value passes unchanged.
+    termios raw{};
+    ::tcgetattr(m_slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(m_slave, TCSANOW, &raw);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_devicePath = QString::fromLocal8Bit(name);
+    // The test keeps no hold on the device side; the program opens it.
+    ::close(m_slave);
+    m_slave = -1;
+}
+
+PseudoTerminal::~PseudoTerminal()
+{
+    hangUp();
+}
+
+bool PseudoTerminal::bindAs(int portNumber)
+{
+    QDir().mkpath(zelo::portDirectory());
+    const QString link = zelo::portLinkPath(portNumber);
+    QFile::remove(link);
+    return QFile::link(m_devicePath, link);
+}
+
+QByteArray PseudoTerminal::read(int count, int timeoutMs)
+{
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (got.size() < count && m_master >= 0) {
+        const int left = timeoutMs - int(clock.elapsed());
+        if (left <= 0)
+            break;
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, left) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, n);
+        else
+            ::usleep(1000); // EIO while nobody holds the device side open
+    }
+    return got;
+}
+
+QByteArray PseudoTerminal::drain(int ms)
+{
+    return read(1 << 30, ms);
+}
+
+void PseudoTerminal::hangUp()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
+TemporaryConfigHome::TemporaryConfigHome()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+}
+
+TemporaryConfigHome::~TemporaryConfigHome()
+{
+    if (m_hadPrevious)
+        qputenv("XDG_CONFIG_HOME", m_previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// The far end of a serial line for tests: a pseudo-terminal whose device
+// side the program opens as a serial port, and whose master side the test
+// reads.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    bool isValid() const { return m_master >= 0; }
+    QString devicePath() const { return m_devicePath; }
+
+    // Makes the link COM<n> in the port directory point at this terminal.
+    bool bindAs(int portNumber);
+
+    // Reads what has arrived until `count` bytes are there or `timeoutMs`
+    // passed; returns what it got.
+    QByteArray read(int count, int timeoutMs = 2000);
+    // Everything that arrives within `ms`.
+    QByteArray drain(int ms = 100);
+
+    // Hangs up: closes the master side, as when the far end goes away.
+    void hangUp();
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_devicePath;
+};
+
+// Points XDG_CONFIG_HOME at a temporary folder for the life of the object, so
+// tests bind ports without touching the user's own port directory.
+class TemporaryConfigHome
+{
+public:
+    TemporaryConfigHome();
+    ~TemporaryConfigHome();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};

@@ -1,0 +1,260 @@
+#include "pseudoterminal.h"
+
+#include "serial/linesettings.h"
+#include "serial/portdirectory.h"
+#include "serial/serialcontrol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <termios.h>
+
+using namespace zelo;
+
+class TestSerialControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsClosedOnPortOneAt2400();
+    void lineSettingsText_data();
+    void lineSettingsText();
+    void opensBoundPortAndWritesEachByte();
+    void refusesPortsThatAreNoDevice_data();
+    void refusesPortsThatAreNoDevice();
+    void portNumberRange_data();
+    void portNumberRange();
+    void portNumberStaysWhileOpen();
+    void settingsTakeEffectOnOpenPort();
+    void hungUpLineReadsClosedAtNextWrite();
+    void outputNeedsOneByteCharacter();
+};
+
+void TestSerialControl::startsClosedOnPortOneAt2400()
+{
+    SerialControl port;
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(port.CommPort(), qint16(1));
+    QCOMPARE(port.Settings(), QStringLiteral("2400,n,8,1"));
+}
+
+void TestSerialControl::lineSettingsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("normalised"); // empty: refused
+    QTest::addColumn<QString>("namedInError");
+
+    QTest::newRow("default") << "2400,n,8,1"
+                             << "2400,n,8,1"
+                             << "";
+    QTest::newRow("upper-case parity") << "9600,E,7,2"
+                                       << "9600,e,7,2"
+                                       << "";
+    QTest::newRow("blanks around parts") << " 19200 , o , 8 , 1 "
+                                         << "19200,o,8,1"
+                                         << "";
+    QTest::newRow("mark and space") << "4800,m,5,1"
+                                    << "4800,m,5,1"
+                                    << "";
+    QTest::newRow("unknown parity") << "2400,x,8,1"
+                                    << ""
+                                    << "parity \"x\"";
+    QTest::newRow("baud not a number") << "fast,n,8,1"
+                                       << ""
+                                       << "baud rate \"fast\"";
+    QTest::newRow("baud zero") << "0,n,8,1"
+                               << ""
+                               << "baud rate \"0\"";
+    QTest::newRow("data bits 9") << "2400,n,9,1"
+                                 << ""
+                                 << "data bits \"9\"";
+    QTest::newRow("stop bits 1.5") << "2400,n,8,1.5"
+                                   << ""
+                                   << "stop bits \"1.5\"";
+    QTest::newRow("three parts") << "2400,n,8"
+                                 << ""
+                                 << "\"2400,n,8\"";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "\"\"";
+}
+
+void TestSerialControl::lineSettingsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, normalised);
+    QFETCH(QString, namedInError);
+
+    const auto parsed = parseLineSettings(text);
+    if (normalised.isEmpty()) {
+        QVERIFY(std::holds_alternative<QString>(parsed));
+        QVERIFY2(std::get<QString>(parsed).contains(namedInError),
+                 qPrintable(std::get<QString>(parsed)));
+    } else {
+        QVERIFY(std::holds_alternative<LineSettings>(parsed));
+        QCOMPARE(formatLineSettings(std::get<LineSettings>(parsed)), normalised);
+    }
+}
+
+void TestSerialControl::opensBoundPortAndWritesEachByte()
+{
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.isValid());
+    QVERIFY(line.bindAs(2));
+
+    SerialControl port;
+    QVERIFY(port.setCommPort(2).ok());
+    const SerialResult opened = port.setPortOpen(true);
+    QVERIFY2(opened.ok(), qPrintable(opened.error));
+    QVERIFY(port.PortOpen());
+    QCOMPARE(port.devicePath(), line.devicePath());
+
+    const QByteArray frame = QByteArray::fromHex("ff0100080014001d0a0d00");
+    for (char byte : frame)
+        QVERIFY(port.setOutput(QString(QChar(uchar(byte)))).ok());
+    QCOMPARE(line.read(frame.size()), frame);
+
+    QVERIFY(port.setPortOpen(false).ok());
+    QVERIFY(!port.PortOpen());
+}
+
+void TestSerialControl::refusesPortsThatAreNoDevice_data()
+{
+    QTest::addColumn<QString>("linkTarget"); // empty: no link at all
+    QTest::newRow("missing link and no adapter") << "";
+    QTest::newRow("link to a plain file") << "file";
+    QTest::newRow("link to a folder") << "folder";
+    QTest::newRow("dangling link") << "nowhere";
+}
+
+void TestSerialControl::refusesPortsThatAreNoDevice()
+{
+    QFETCH(QString, linkTarget);
+    TemporaryConfigHome home;
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath("plain");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    QDir().mkpath(portDirectory());
+    const int number = 200; // /dev/ttyUSB199 does not exist here
+    if (linkTarget == "file")
+        QVERIFY(QFile::link(file, portLinkPath(number)));
+    else if (linkTarget == "folder")
+        QVERIFY(QFile::link(scratch.path(), portLinkPath(number)));
+    else if (linkTarget == "nowhere")
+        QVERIFY(QFile::link(scratch.filePath("gone"), portLinkPath(number)));
+
+    SerialControl port;
+    QVERIFY(port.setCommPort(number).ok());
+    const SerialResult opened = port.setPortOpen(true);
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.error.contains("COM 200"), qPrintable(opened.error));
+    QVERIFY(!port.PortOpen());
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep me"));
+}
+
+void TestSerialControl::portNumberRange_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1") << 1 << true;
+    QTest::newRow("16") << 16 << true;
+    QTest::newRow("255") << 255 << true;
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("-1") << -1 << false;
+    QTest::newRow("256") << 256 << false;
+    QTest::newRow("32767") << 32767 << false;
+}
+
+void TestSerialControl::portNumberRange()
+{
+    QFETCH(int, number);
+    QFETCH(bool, accepted);
+    SerialControl port;
+    const SerialResult result = port.setCommPort(qint16(number));
+    QCOMPARE(result.ok(), accepted);
+    QCOMPARE(port.CommPort(), accepted ? qint16(number) : qint16(1));
+}
+
+void TestSerialControl::portNumberStaysWhileOpen()
+{
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.bindAs(1));
+    SerialControl port;
+    QVERIFY(port.setPortOpen(true).ok());
+    QVERIFY(!port.setCommPort(2).ok());
+    QCOMPARE(port.CommPort(), qint16(1));
+    QVERIFY(port.PortOpen());
+}
+
+void TestSerialControl::settingsTakeEffectOnOpenPort()
+{
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.bindAs(1));
+    SerialControl port;
+    QVERIFY(port.setPortOpen(true).ok());
+
+    const SerialResult changed = port.setSettings("9600,n,8,2");
+    QVERIFY2(changed.ok(), qPrintable(changed.error));
+    QCOMPARE(port.Settings(), QStringLiteral("9600,n,8,2"));
+
+    QFile device(line.devicePath());
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    termios mode{};
+    QCOMPARE(::tcgetattr(device.handle(), &mode), 0);
+    QCOMPARE(::cfgetospeed(&mode), speed_t(B9600));
+    QVERIFY(mode.c_cflag & CSTOPB);
+
+    // A pseudo-terminal always runs eight data bits without parity: the
+    // driver refuses anything else, and the port keeps what it had.
+    const SerialResult refused = port.setSettings("9600,n,7,2");
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error.contains("data bits"), qPrintable(refused.error));
+    QCOMPARE(port.Settings(), QStringLiteral("9600,n,8,2"));
+    QVERIFY(port.PortOpen());
+}
+
+void TestSerialControl::hungUpLineReadsClosedAtNextWrite()
+{
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.bindAs(1));
+    SerialControl port;
+    QVERIFY(port.setPortOpen(true).ok());
+    QVERIFY(port.setOutput(QStringLiteral("A")).ok());
+
+    line.hangUp();
+    const SerialResult written = port.setOutput(QStringLiteral("B"));
+    QVERIFY(!written.ok());
+    QVERIFY2(written.error.contains("COM 1"), qPrintable(written.error));
+    QVERIFY(!port.PortOpen());
+}
+
+void TestSerialControl::outputNeedsOneByteCharacter()
+{
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.bindAs(1));
+    SerialControl port;
+    QVERIFY(!port.setOutput(QStringLiteral("A")).ok()); // closed
+    QVERIFY(port.setPortOpen(true).ok());
+    QVERIFY(!port.setOutput(QString()).ok());
+    QVERIFY(!port.setOutput(QStringLiteral("AB")).ok());
+    QVERIFY(!port.setOutput(QString(QChar(0x100))).ok());
+    QVERIFY(port.setOutput(QString(QChar(0xFF))).ok());
+    QCOMPARE(line.read(1), QByteArray("\xFF"));
+}
+
+QTEST_GUILESS_MAIN(TestSerialControl)
+#include "tst_serialcontrol.moc"
