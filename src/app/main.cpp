@@ -1,7 +1,11 @@
+#include "ui/module1.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("zelo"));
+    zelo::Module1_Main();
+    return QApplication::exec();
 }

@@ -1,0 +1,61 @@
+#include "transmit.h"
+
+#include "framecheck.h"
+#include "serial/serialcontrol.h"
+#include "serial/statusclock.h"
+#include "ui/dialogs.h"
+#include "ui/logbox.h"
+
+#include <QCoreApplication>
+
+namespace zelo
+{
+
+namespace
+{
+
+const QString kEntrySeparator = QStringLiteral(",");
+const QString kLineEnd = QStringLiteral("\r\n");
+// Ends the log line of a frame that did not go out whole, after the entry of
+// the byte that the port refused.
+const QString kCutShortMark = QStringLiteral("write failed, frame cut short");
+
+} // namespace
+
+Transmit::Transmit(FrameRegister &frame, LogBox &Text1, SerialControl &MSComm1, StatusClock &clock,
+                   QWidget *window)
+    : m_frame(frame), m_log(Text1), m_port(MSComm1), m_clock(clock), m_window(window)
+{
+}
+
+void Transmit::Command_ZELO_TX_Click()
+{
+    if (!m_port.PortOpen()) {
+        Dialogs::messageBox(m_window, QStringLiteral("Port not open"));
+        m_clock.holdNotice(QStringLiteral("immer zuerst Port öffnen"));
+        return;
+    }
+
+    // All or nothing: every value is checked before anything is logged or sent.
+    const auto checked = checkFrame(m_frame.headTexts());
+    if (const auto *problem = std::get_if<FrameProblem>(&checked)) {
+        Dialogs::messageBox(m_window, problem->message());
+        return;
+    }
+    const FrameBytes &bytes = std::get<FrameBytes>(checked);
+    m_frame.write(kChecksumField, bytes[kChecksumField]);
+
+    for (std::uint8_t byte : bytes) {
+        m_log.append(writeFieldValue(byte) + kEntrySeparator);
+        const SerialResult written = m_port.setOutput(QString(QChar(byte)));
+        if (!written.ok()) {
+            m_log.append(kCutShortMark + kLineEnd);
+            m_clock.holdNotice(written.error);
+            return;
+        }
+    }
+    m_log.append(kLineEnd);
+    QCoreApplication::processEvents();
+}
+
+} // namespace zelo

@@ -1,0 +1,39 @@
+#include "portcommands.h"
+
+#include "serialcontrol.h"
+#include "statusclock.h"
+
+#include <QCoreApplication>
+
+namespace zelo
+{
+
+PortCommands::PortCommands(SerialControl &MSComm1, StatusClock &clock, EndProgram endProgram)
+    : m_port(MSComm1), m_clock(clock), m_endProgram(std::move(endProgram))
+{
+}
+
+void PortCommands::MENUE_OPEN_Click()
+{
+    // The outcome is judged by reading the state back; the caption says no
+    // more than that the port did not open.
+    ignoreRefusal(m_port.setPortOpen(true));
+    if (m_port.PortOpen())
+        return;
+    m_clock.holdNotice(QStringLiteral("COM ") + QString::number(m_port.CommPort()) +
+                       QStringLiteral(" kann nicht geöffnet werde"));
+}
+
+void PortCommands::MENUE_CLOSE_Click()
+{
+    ignoreRefusal(m_port.setPortOpen(false));
+}
+
+void PortCommands::MENUE_END_Click()
+{
+    MENUE_CLOSE_Click();
+    QCoreApplication::processEvents();
+    m_endProgram();
+}
+
+} // namespace zelo

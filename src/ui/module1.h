@@ -1,0 +1,13 @@
+#pragma once
+
+namespace zelo
+{
+
+class HAUPT;
+
+// Start-up: creates the single main window, loads it and shows it centred on
+// the screen with the focus on "DOWN". Returns the window, which deletes
+// itself when closed.
+HAUPT *Module1_Main();
+
+} // namespace zelo

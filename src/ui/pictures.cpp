@@ -1,0 +1,125 @@
+#include "pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
+
+#include <cmath>
+
+namespace zelo
+{
+
+namespace
+{
+
+// The colours of the standard 16-colour palette that the pictures use.
+const QColor kBlack(0x00, 0x00, 0x00);
+const QColor kDarkGrey(0x80, 0x80, 0x80);
+const QColor kLightGrey(0xC0, 0xC0, 0xC0);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+// Pictures are drawn on a 32-unit grid and scaled to the image size.
+constexpr double kGrid = 32.0;
+
+void drawTrefoil(QPainter &p)
+{
+    p.setBrush(kBlack);
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    p.setBrush(kYellow);
+    const QPointF centre(16, 16);
+    // Three blades of 60 degrees, one pointing up, two down-left and down-right.
+    for (int blade = 0; blade < 3; ++blade) {
+        const double middle = 90.0 + blade * 120.0;
+        QPainterPath path(centre);
+        path.arcTo(QRectF(3, 3, 26, 26), middle - 30.0, 60.0);
+        path.closeSubpath();
+        p.drawPath(path);
+    }
+    p.setBrush(kBlack);
+    p.drawEllipse(centre, 2.5, 2.5);
+}
+
+void drawStopSign(QPainter &p, int size)
+{
+    QPolygonF octagon;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double angle = (22.5 + corner * 45.0) * M_PI / 180.0;
+        octagon << QPointF(16 + 15.5 * std::cos(angle), 16 - 15.5 * std::sin(angle));
+    }
+    p.setBrush(kRed);
+    p.drawPolygon(octagon);
+    if (size < 24)
+        return; // too small for letters: the red octagon alone reads as stop
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(9);
+    font.setBold(true);
+    font.setStretch(QFont::Condensed);
+    p.setFont(font);
+    p.setPen(kWhite);
+    p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("STOP"));
+}
+
+// A grey pyramid seen from above, pointing left: light upper face, black
+// lower face, dark grey base. The other arrows are this one turned.
+void drawPyramid(QPainter &p, double turnDegrees)
+{
+    p.translate(16, 16);
+    p.rotate(turnDegrees);
+    p.translate(-16, -16);
+    const QPointF apex(2, 16), top(24, 3), bottom(24, 29), ridge(24, 16);
+    p.setBrush(kLightGrey);
+    p.drawPolygon(QPolygonF({apex, top, ridge}));
+    p.setBrush(kBlack);
+    p.drawPolygon(QPolygonF({apex, ridge, bottom}));
+    p.setBrush(kDarkGrey);
+    p.drawPolygon(QPolygonF({top, QPointF(30, 5), QPointF(30, 27), bottom}));
+}
+
+} // namespace
+
+QImage pictureImage(Picture picture, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // No smoothing: every pixel keeps a colour of the palette.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.scale(size / kGrid, size / kGrid);
+    p.setPen(Qt::NoPen);
+    switch (picture) {
+    case Picture::Trefoil:
+        drawTrefoil(p);
+        break;
+    case Picture::StopSign:
+        drawStopSign(p, size);
+        break;
+    case Picture::LeftArrow:
+        drawPyramid(p, 0);
+        break;
+    case Picture::UpArrow:
+        drawPyramid(p, 90);
+        break;
+    case Picture::RightArrow:
+        drawPyramid(p, 180);
+        break;
+    case Picture::DownArrow:
+        drawPyramid(p, 270);
+        break;
+    }
+    return image;
+}
+
+QIcon pictureIcon(Picture picture)
+{
+    QIcon icon;
+    for (int size : {32, 16})
+        icon.addPixmap(QPixmap::fromImage(pictureImage(picture, size)));
+    return icon;
+}
+
+} // namespace zelo
