@@ -1,0 +1,116 @@
+#include "windowfixture.h"
+
+#include "serial/statusclock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace zelo;
+
+class TestPortCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clockCaption_data();
+    void clockCaption();
+    void openAndCloseFollowInMenusAtNextTick();
+    void openOnMissingPortHoldsNoticeThenClockReturns();
+    void openWhileOpenShowsNothing();
+    void closeWhileClosedShowsNothing();
+    void endClosesThePortFirst();
+};
+
+void TestPortCommands::clockCaption_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("caption");
+
+    const QTime time(14, 5, 33);
+    QTest::newRow("24-hour, port 1") << QLocale(QLocale::German, QLocale::Germany) << 1
+                                     << "14:05:33 COM:1";
+    QTest::newRow("12-hour with seconds") << QLocale(QLocale::English, QLocale::UnitedStates) << 16
+                                          << "2:05:33 PM COM:16";
+    QTest::newRow("C locale") << QLocale::c() << 3 << "14:05:33 COM:3";
+}
+
+void TestPortCommands::clockCaption()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, port);
+    QFETCH(QString, caption);
+    QCOMPARE(StatusClock::clockCaption(QTime(14, 5, 33), locale, port), caption);
+}
+
+void TestPortCommands::openAndCloseFollowInMenusAtNextTick()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    QVERIFY(f.openPort());
+    QVERIFY(w.MENUE_OPEN->isEnabled()); // not before the tick
+    w.statusClock().Timer1_Timer();
+    QVERIFY(!w.MENUE_PORT->isEnabled());
+    QVERIFY(!w.MENUE_OPEN->isEnabled());
+    QVERIFY(w.MENUE_CLOSE->isEnabled());
+
+    w.MENUE_CLOSE->trigger();
+    QVERIFY(!w.MSComm1->PortOpen());
+    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    QVERIFY(ticks.wait(2000)); // the real timer, once a second
+    QVERIFY(w.MENUE_PORT->isEnabled());
+    QVERIFY(w.MENUE_OPEN->isEnabled());
+    QVERIFY(!w.MENUE_CLOSE->isEnabled());
+}
+
+void TestPortCommands::openOnMissingPortHoldsNoticeThenClockReturns()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    QVERIFY(w.MSComm1->setCommPort(3).ok());
+    w.MENUE_OPEN->trigger();
+
+    QCOMPARE(w.windowTitle(), QStringLiteral("COM 3 kann nicht geöffnet werde"));
+    QCOMPARE(w.Timer1->interval(), kNoticeHoldMs);
+    QVERIFY(!w.MSComm1->PortOpen());
+    QVERIFY(f.boxes.messages.empty());
+
+    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    QVERIFY(ticks.wait(kNoticeHoldMs + 1000));
+    QVERIFY2(w.windowTitle().endsWith(" COM:3"), qPrintable(w.windowTitle()));
+    QCOMPARE(w.Timer1->interval(), kClockPeriodMs);
+}
+
+void TestPortCommands::openWhileOpenShowsNothing()
+{
+    WindowFixture f;
+    QVERIFY(f.openPort());
+    const QString caption = f.window.windowTitle();
+    f.window.MENUE_OPEN->trigger();
+    QVERIFY(f.window.MSComm1->PortOpen());
+    QCOMPARE(f.window.windowTitle(), caption);
+    QCOMPARE(f.window.Timer1->interval(), kClockPeriodMs);
+}
+
+void TestPortCommands::closeWhileClosedShowsNothing()
+{
+    WindowFixture f;
+    const QString caption = f.window.windowTitle();
+    f.window.MENUE_CLOSE->trigger();
+    QVERIFY(!f.window.MSComm1->PortOpen());
+    QCOMPARE(f.window.windowTitle(), caption);
+    QVERIFY(f.boxes.messages.empty());
+}
+
+void TestPortCommands::endClosesThePortFirst()
+{
+    WindowFixture f;
+    QVERIFY(f.openPort());
+    f.window.MENUE_END->trigger();
+    QCOMPARE(f.endRequests, 1);
+    QVERIFY(!f.portOpenAtEnd);
+}
+
+QTEST_MAIN(TestPortCommands)
+#include "tst_portcommands.moc"

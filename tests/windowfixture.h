@@ -1,0 +1,96 @@
+#pragma once
+
+#include "pseudoterminal.h"
+
+#include "ui/dialogs.h"
+#include "ui/haupt.h"
+
+#include <QStringList>
+
+#include <deque>
+
+// Answers the program's boxes instead of a person: records every message
+// box, and answers input boxes from a queue (nothing queued: cancelled).
+class BoxAnswers
+{
+public:
+    struct Message {
+        QString text;
+        QString title;
+    };
+    struct Input {
+        QString prompt;
+        QString title;
+        QString defaultText;
+    };
+
+    BoxAnswers()
+    {
+        zelo::Dialogs::answerMessagesWith(
+            [this](const QString &text, const QString &title) { messages.push_back({text, title}); });
+        zelo::Dialogs::answerInputsWith(
+            [this](const QString &prompt, const QString &title,
+                   const QString &defaultText) -> std::optional<QString> {
+                inputs.push_back({prompt, title, defaultText});
+                if (answers.empty())
+                    return std::nullopt;
+                const bool confirmed = answers.front().has_value();
+                const QString text = answers.front().value_or(QString());
+                answers.pop_front();
+                return confirmed ? std::optional<QString>(text) : std::nullopt;
+            });
+    }
+    ~BoxAnswers()
+    {
+        zelo::Dialogs::answerMessagesWith({});
+        zelo::Dialogs::answerInputsWith({});
+    }
+
+    std::vector<Message> messages;
+    std::vector<Input> inputs;
+    std::deque<std::optional<QString>> answers; // nullopt: cancel
+};
+
+// A main window as start-up leaves it, with a pseudo-terminal bound as COM 1
+// and the boxes answered. "End" only counts, it does not end the test.
+class WindowFixture
+{
+public:
+    WindowFixture()
+        : window([this] {
+              ++endRequests;
+              portOpenAtEnd = window.MSComm1->PortOpen();
+          })
+    {
+        window.Form_Load();
+    }
+
+    bool openPort()
+    {
+        if (!line.bindAs(1))
+            return false;
+        window.portCommands().MENUE_OPEN_Click();
+        return window.MSComm1->PortOpen();
+    }
+
+    QStringList fieldTexts() const
+    {
+        QStringList texts;
+        for (auto *field : window.Text_B0)
+            texts << field->text();
+        return texts;
+    }
+
+    void setFieldTexts(const QStringList &texts)
+    {
+        for (int i = 0; i < texts.size(); ++i)
+            window.Text_B0[i]->setText(texts[i]);
+    }
+
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    BoxAnswers boxes;
+    int endRequests = 0;
+    bool portOpenAtEnd = false;
+    zelo::HAUPT window;
+};
