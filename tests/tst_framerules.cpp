@@ -85,16 +85,16 @@ void TestFrameRules::checkedFrame_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("as at start, sum 255") << QStringList{"FF", "00", "00", "00", "00", "00"}
-                                          << QByteArray::fromHex("ff000000000000");
+    QTest::newRow("as at start, sum 255")
+        << QStringList{"FF", "00", "00", "00", "00", "00"} << QByteArray::fromHex("ff000000000000");
     QTest::newRow("up at speed 20, checksum 29")
         << QStringList{"FF", "01", "00", "08", "00", "20"} << QByteArray::fromHex("ff010008002029");
     QTest::newRow("sum 511 is 1 modulo 255, not 256")
         << QStringList{"FF", "01", "00", "80", "7F", "00"} << QByteArray::fromHex("ff0100807f0001");
-    QTest::newRow("largest checksum FE") << QStringList{"FF", "00", "00", "00", "00", "FE"}
-                                         << QByteArray::fromHex("ff00000000fefe");
-    QTest::newRow("sum 510 gives 0") << QStringList{"FF", "FF", "0", "0", "0", "0"}
-                                     << QByteArray::fromHex("ffff0000000000");
+    QTest::newRow("largest checksum FE")
+        << QStringList{"FF", "00", "00", "00", "00", "FE"} << QByteArray::fromHex("ff00000000fefe");
+    QTest::newRow("sum 510 gives 0")
+        << QStringList{"FF", "FF", "0", "0", "0", "0"} << QByteArray::fromHex("ffff0000000000");
     QTest::newRow("lower case and padded")
         << QStringList{"ff", "1", "0", "0a", "0", "007F"} << QByteArray::fromHex("ff01000a007f8a");
 }
@@ -117,17 +117,18 @@ void TestFrameRules::refusedFrame_data()
     QTest::addColumn<QString>("named"); // label and text the message must name
 
     QTest::newRow("empty C2") << QStringList{"FF", "1", "0", "", "0", "0"} << "C2 holds \"\"";
-    QTest::newRow("not hex in Adr") << QStringList{"FF", "G1", "0", "8", "0", "0"}
-                                    << "Adr holds \"G1\"";
-    QTest::newRow("first bad field wins") << QStringList{"FF", "1", "x", "y", "0", "0"}
-                                          << "C1 holds \"x\"";
+    QTest::newRow("not hex in Adr")
+        << QStringList{"FF", "G1", "0", "8", "0", "0"} << "Adr holds \"G1\"";
+    QTest::newRow("first bad field wins")
+        << QStringList{"FF", "1", "x", "y", "0", "0"} << "C1 holds \"x\"";
     QTest::newRow("D2 negative makes a negative sum")
         << QStringList{"FF", "1", "0", "8", "0", "8000"} << "D2 holds \"8000\"";
-    QTest::newRow("D2 past 32767 in the sum") << QStringList{"FF", "FF", "FF", "FF", "FF", "7FFF"}
-                                              << "D2 holds \"7FFF\"";
-    QTest::newRow("D2 above FF with a fine sum") << QStringList{"FF", "1", "0", "8", "0", "100"}
-                                                 << "D2 holds \"100\"";
-    QTest::newRow("D2 FFFF") << QStringList{"FF", "1", "0", "8", "0", "FFFF"} << "D2 holds \"FFFF\"";
+    QTest::newRow("D2 past 32767 in the sum")
+        << QStringList{"FF", "FF", "FF", "FF", "FF", "7FFF"} << "D2 holds \"7FFF\"";
+    QTest::newRow("D2 above FF with a fine sum")
+        << QStringList{"FF", "1", "0", "8", "0", "100"} << "D2 holds \"100\"";
+    QTest::newRow("D2 FFFF") << QStringList{"FF", "1", "0", "8", "0", "FFFF"}
+                             << "D2 holds \"FFFF\"";
 }
 
 void TestFrameRules::refusedFrame()

@@ -78,21 +78,36 @@ void TestHaupt::controlsStandAtTheirPlaces_data()
     QTest::addColumn<QString>("container");
     QTest::addColumn<QRect>("pixels"); // twips / 15
 
-    QTest::newRow("log box") << "Text1" << "client" << QRect(16, 36, 205, 493);
-    QTest::newRow("direction pad frame") << "Frame_ZELO" << "client" << QRect(236, 4, 277, 257);
-    QTest::newRow("speed frame") << "Frame4" << "client" << QRect(240, 272, 273, 77);
-    QTest::newRow("byte editor frame") << "Frame1" << "client" << QRect(236, 436, 277, 157);
-    QTest::newRow("UP") << "Command1_ZELO(3)" << "Frame_ZELO" << QRect(104, 32, 67, 67);
-    QTest::newRow("stop") << "Command1_ZELO(0)" << "Frame_ZELO" << QRect(104, 104, 67, 67);
-    QTest::newRow("Call P") << "Command1_ZELO(10)" << "Frame2" << QRect(112, 48, 40, 27);
-    QTest::newRow("last blank button") << "Command1_ZELO(14)" << "Frame2" << QRect(208, 48, 40, 27);
-    QTest::newRow("pan speed") << "HScroll_SPEED_H" << "Frame4" << QRect(20, 16, 245, 13);
-    QTest::newRow("label over PS") << "Label2(7)" << "Frame1" << QRect(200, 16, 21, 13);
-    QTest::newRow("field 5") << "Text_B0(5)" << "Frame1" << QRect(172, 56, 22, 16);
-    QTest::newRow("plus 0") << "Command_PLUS(0)" << "Frame1" << QRect(32, 40, 21, 13);
-    QTest::newRow("minus 6") << "Command_MINUS(6)" << "Frame1" << QRect(200, 76, 21, 13);
-    QTest::newRow("TX") << "Command_ZELO_TX" << "Frame1" << QRect(24, 116, 209, 28);
-    QTest::newRow("help button") << "CommandHILFE1" << "Frame1" << QRect(248, 20, 17, 17);
+    QTest::newRow("log box") << "Text1"
+                             << "client" << QRect(16, 36, 205, 493);
+    QTest::newRow("direction pad frame") << "Frame_ZELO"
+                                         << "client" << QRect(236, 4, 277, 257);
+    QTest::newRow("speed frame") << "Frame4"
+                                 << "client" << QRect(240, 272, 273, 77);
+    QTest::newRow("byte editor frame") << "Frame1"
+                                       << "client" << QRect(236, 436, 277, 157);
+    QTest::newRow("UP") << "Command1_ZELO(3)"
+                        << "Frame_ZELO" << QRect(104, 32, 67, 67);
+    QTest::newRow("stop") << "Command1_ZELO(0)"
+                          << "Frame_ZELO" << QRect(104, 104, 67, 67);
+    QTest::newRow("Call P") << "Command1_ZELO(10)"
+                            << "Frame2" << QRect(112, 48, 40, 27);
+    QTest::newRow("last blank button") << "Command1_ZELO(14)"
+                                       << "Frame2" << QRect(208, 48, 40, 27);
+    QTest::newRow("pan speed") << "HScroll_SPEED_H"
+                               << "Frame4" << QRect(20, 16, 245, 13);
+    QTest::newRow("label over PS") << "Label2(7)"
+                                   << "Frame1" << QRect(200, 16, 21, 13);
+    QTest::newRow("field 5") << "Text_B0(5)"
+                             << "Frame1" << QRect(172, 56, 22, 16);
+    QTest::newRow("plus 0") << "Command_PLUS(0)"
+                            << "Frame1" << QRect(32, 40, 21, 13);
+    QTest::newRow("minus 6") << "Command_MINUS(6)"
+                             << "Frame1" << QRect(200, 76, 21, 13);
+    QTest::newRow("TX") << "Command_ZELO_TX"
+                        << "Frame1" << QRect(24, 116, 209, 28);
+    QTest::newRow("help button") << "CommandHILFE1"
+                                 << "Frame1" << QRect(248, 20, 17, 17);
 }
 
 void TestHaupt::controlsStandAtTheirPlaces()
@@ -126,8 +141,8 @@ void TestHaupt::startState()
     QCOMPARE(w.Frame_ZELO->title(), QString());
     QCOMPARE(w.Frame4->title(), QStringLiteral("Speed"));
 
-    const QStringList captions{"", "left", "reight", "UP", "DOWN", "Z+", "Z-", "F+",
-                               "F-", "Set P", "Call P", "", "", "", ""};
+    const QStringList captions{"",   "left",  "reight", "UP", "DOWN", "Z+", "Z-", "F+",
+                               "F-", "Set P", "Call P", "",   "",     "",   ""};
     for (int i = 0; i < 15; ++i)
         QCOMPARE(w.Command1_ZELO[i]->text(), captions[i]);
     for (int i = 0; i < 5; ++i)
@@ -151,11 +166,16 @@ void TestHaupt::byteFieldsHoldTheirLimit_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("100 into field 0") << 0 << "100" << "10";
-    QTest::newRow("FFFF into field 4") << 4 << "FFFF" << "FF";
-    QTest::newRow("100 into field 5") << 5 << "100" << "100";
-    QTest::newRow("FFFF into field 5") << 5 << "FFFF" << "FFFF";
-    QTest::newRow("12345 into field 5") << 5 << "12345" << "1234";
+    QTest::newRow("100 into field 0") << 0 << "100"
+                                      << "10";
+    QTest::newRow("FFFF into field 4") << 4 << "FFFF"
+                                       << "FF";
+    QTest::newRow("100 into field 5") << 5 << "100"
+                                      << "100";
+    QTest::newRow("FFFF into field 5") << 5 << "FFFF"
+                                       << "FFFF";
+    QTest::newRow("12345 into field 5") << 5 << "12345"
+                                        << "1234";
 }
 
 void TestHaupt::byteFieldsHoldTheirLimit()
@@ -231,8 +251,9 @@ void TestHaupt::startUpShowsCentredWindowWithClockAndFocusOnDown()
 {
     HAUPT *w = Module1_Main();
     QVERIFY(w->isVisible());
-    QVERIFY2(QRegularExpression(R"(^\d{1,2}:\d\d:\d\d.* COM:1$)").match(w->windowTitle()).hasMatch(),
-             qPrintable(w->windowTitle()));
+    QVERIFY2(
+        QRegularExpression(R"(^\d{1,2}:\d\d:\d\d.* COM:1$)").match(w->windowTitle()).hasMatch(),
+        qPrintable(w->windowTitle()));
     QCOMPARE(w->Timer1->interval(), 1000);
     QCOMPARE(w->focusWidget(), w->Command1_ZELO[4]);
     const QRect screen = w->screen()->availableGeometry();

@@ -29,10 +29,10 @@ void TestPortCommands::clockCaption_data()
     QTest::addColumn<QString>("caption");
 
     const QTime time(14, 5, 33);
-    QTest::newRow("24-hour, port 1") << QLocale(QLocale::German, QLocale::Germany) << 1
-                                     << "14:05:33 COM:1";
-    QTest::newRow("12-hour with seconds") << QLocale(QLocale::English, QLocale::UnitedStates) << 16
-                                          << "2:05:33 PM COM:16";
+    QTest::newRow("24-hour, port 1")
+        << QLocale(QLocale::German, QLocale::Germany) << 1 << "14:05:33 COM:1";
+    QTest::newRow("12-hour with seconds")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << 16 << "2:05:33 PM COM:16";
     QTest::newRow("C locale") << QLocale::c() << 3 << "14:05:33 COM:3";
 }
 

@@ -33,16 +33,21 @@ void TestTransmit::sendsFrameLogsLineAndWritesChecksum_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("as at start") << QStringList{"FF", "00", "00", "00", "00", "00", "00"} << "0"
-                                 << "FF,0,0,0,0,0,0,\r\n" << QByteArray::fromHex("ff000000000000");
+                                 << "FF,0,0,0,0,0,0,\r\n"
+                                 << QByteArray::fromHex("ff000000000000");
     QTest::newRow("up at 20") << QStringList{"FF", "01", "00", "08", "00", "20", "7F"} << "29"
-                              << "FF,1,0,8,0,20,29,\r\n" << QByteArray::fromHex("ff010008002029");
+                              << "FF,1,0,8,0,20,29,\r\n"
+                              << QByteArray::fromHex("ff010008002029");
     QTest::newRow("modulo 255") << QStringList{"FF", "01", "00", "80", "7F", "00", "zz"} << "1"
-                                << "FF,1,0,80,7F,0,1,\r\n" << QByteArray::fromHex("ff0100807f0001");
+                                << "FF,1,0,80,7F,0,1,\r\n"
+                                << QByteArray::fromHex("ff0100807f0001");
     QTest::newRow("checksum FE") << QStringList{"FF", "00", "00", "00", "00", "FE", ""} << "FE"
-                                 << "FF,0,0,0,0,FE,FE,\r\n" << QByteArray::fromHex("ff00000000fefe");
+                                 << "FF,0,0,0,0,FE,FE,\r\n"
+                                 << QByteArray::fromHex("ff00000000fefe");
     QTest::newRow("lower case and padded kept")
         << QStringList{"FF", "01", "00", "0a", "00", "007F", "00"} << "8A"
-        << "FF,1,0,A,0,7F,8A,\r\n" << QByteArray::fromHex("ff01000a007f8a");
+        << "FF,1,0,A,0,7F,8A,\r\n"
+        << QByteArray::fromHex("ff01000a007f8a");
 }
 
 void TestTransmit::sendsFrameLogsLineAndWritesChecksum()
@@ -127,14 +132,14 @@ void TestTransmit::refusesFrameThatIsNotWhole_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("no value in C2") << QStringList{"FF", "01", "00", "x8", "00", "20", "00"}
-                                    << "C2 holds \"x8\"";
+    QTest::newRow("no value in C2")
+        << QStringList{"FF", "01", "00", "x8", "00", "20", "00"} << "C2 holds \"x8\"";
     QTest::newRow("empty STX") << QStringList{"", "01", "00", "08", "00", "20", "00"}
                                << "STX holds \"\"";
     QTest::newRow("negative sum") << QStringList{"FF", "01", "00", "08", "00", "8000", "00"}
                                   << "D2 holds \"8000\"";
-    QTest::newRow("sum past 32767") << QStringList{"FF", "FF", "FF", "FF", "FF", "7FFF", "00"}
-                                    << "D2 holds \"7FFF\"";
+    QTest::newRow("sum past 32767")
+        << QStringList{"FF", "FF", "FF", "FF", "FF", "7FFF", "00"} << "D2 holds \"7FFF\"";
     QTest::newRow("D2 above FF") << QStringList{"FF", "01", "00", "08", "00", "100", "00"}
                                  << "D2 holds \"100\"";
 }

@@ -26,8 +26,9 @@ public:
 
     BoxAnswers()
     {
-        zelo::Dialogs::answerMessagesWith(
-            [this](const QString &text, const QString &title) { messages.push_back({text, title}); });
+        zelo::Dialogs::answerMessagesWith([this](const QString &text, const QString &title) {
+            messages.push_back({text, title});
+        });
         zelo::Dialogs::answerInputsWith(
             [this](const QString &prompt, const QString &title,
                    const QString &defaultText) -> std::optional<QString> {

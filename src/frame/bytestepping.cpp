@@ -6,13 +6,11 @@
 #include "transmit.h"
 #include "ui/dialogs.h"
 
-namespace zelo
-{
+namespace zelo {
 
 ByteStepping::ByteStepping(FrameRegister &frame, Transmit &transmit, QWidget *window)
     : m_frame(frame), m_transmit(transmit), m_window(window)
-{
-}
+{}
 
 void ByteStepping::Command_PLUS_Click(qint16 Index)
 {

@@ -4,8 +4,7 @@
 
 class QWidget;
 
-namespace zelo
-{
+namespace zelo {
 
 class FrameRegister;
 class Transmit;

@@ -7,16 +7,14 @@
 #include <QGroupBox>
 #include <QScrollBar>
 
-namespace zelo
-{
+namespace zelo {
 
 CommandPresets::CommandPresets(FrameRegister &frame, const QScrollBar &HScroll_SPEED_H,
                                const QScrollBar &HScroll_SPEED_V, QGroupBox &Frame_ZELO,
                                Transmit &transmit)
     : m_frame(frame), m_panSpeed(HScroll_SPEED_H), m_tiltSpeed(HScroll_SPEED_V), m_pad(Frame_ZELO),
       m_transmit(transmit)
-{
-}
+{}
 
 void CommandPresets::Command1_ZELO_Click(qint16 Index)
 {

@@ -5,8 +5,7 @@
 class QGroupBox;
 class QScrollBar;
 
-namespace zelo
-{
+namespace zelo {
 
 class FrameRegister;
 class Transmit;

@@ -1,10 +1,8 @@
 #include "fieldvalue.h"
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 int hexDigit(char16_t c)
 {

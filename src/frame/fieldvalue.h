@@ -8,8 +8,7 @@
 
 // The seven-byte command frame as the byte fields hold it: each field is hex
 // text that denotes a 16-bit signed field value.
-namespace zelo
-{
+namespace zelo {
 
 using FieldValue = std::int16_t;
 

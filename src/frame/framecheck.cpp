@@ -2,8 +2,7 @@
 
 #include <numeric>
 
-namespace zelo
-{
+namespace zelo {
 
 std::uint8_t frameChecksum(const std::array<std::uint8_t, kFrameLength - 1> &bytes)
 {

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <variant>
 
-namespace zelo
-{
+namespace zelo {
 
 using FrameBytes = std::array<std::uint8_t, kFrameLength>;
 

@@ -6,8 +6,7 @@
 
 #include <array>
 
-namespace zelo
-{
+namespace zelo {
 
 // The frame register: the seven byte fields `Text_B0(0)` to `Text_B0(6)` are
 // the frame's only store. Everything reads and writes them as text.
@@ -15,8 +14,7 @@ class FrameRegister
 {
 public:
     explicit FrameRegister(const std::array<QLineEdit *, kFrameLength> &fields) : m_fields(fields)
-    {
-    }
+    {}
 
     QString text(int index) const { return m_fields.at(index)->text(); }
 

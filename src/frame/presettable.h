@@ -8,8 +8,7 @@
 
 // The one-click commands of the button array Command1_ZELO: for each index a
 // whole frame, and for the moves the speed bar whose value goes into it.
-namespace zelo
-{
+namespace zelo {
 
 enum class SpeedSource { None, Pan, Tilt };
 

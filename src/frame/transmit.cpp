@@ -8,11 +8,9 @@
 
 #include <QCoreApplication>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 const QString kEntrySeparator = QStringLiteral(",");
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -25,8 +23,7 @@ const QString kCutShortMark = QStringLiteral("write failed, frame cut short");
 Transmit::Transmit(FrameRegister &frame, LogBox &Text1, SerialControl &MSComm1, StatusClock &clock,
                    QWidget *window)
     : m_frame(frame), m_log(Text1), m_port(MSComm1), m_clock(clock), m_window(window)
-{
-}
+{}
 
 void Transmit::Command_ZELO_TX_Click()
 {

@@ -4,8 +4,7 @@
 
 class QWidget;
 
-namespace zelo
-{
+namespace zelo {
 
 class LogBox;
 class SerialControl;

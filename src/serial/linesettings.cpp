@@ -2,11 +2,9 @@
 
 #include <QStringList>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 constexpr int kHighestBaudRate = 4000000;
 

@@ -7,8 +7,7 @@
 // The line settings as one line of text, "baud,parity,data bits,stop bits",
 // for example "2400,n,8,1". Parity is one letter: n(one), e(ven), o(dd),
 // m(ark) or s(pace).
-namespace zelo
-{
+namespace zelo {
 
 struct LineSettings {
     int baudRate = 2400;

@@ -5,13 +5,11 @@
 
 #include <QCoreApplication>
 
-namespace zelo
-{
+namespace zelo {
 
 PortCommands::PortCommands(SerialControl &MSComm1, StatusClock &clock, EndProgram endProgram)
     : m_port(MSComm1), m_clock(clock), m_endProgram(std::move(endProgram))
-{
-}
+{}
 
 void PortCommands::MENUE_OPEN_Click()
 {

@@ -2,8 +2,7 @@
 
 #include <functional>
 
-namespace zelo
-{
+namespace zelo {
 
 class SerialControl;
 class StatusClock;

@@ -7,8 +7,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace zelo
-{
+namespace zelo {
 
 QString portDirectory()
 {

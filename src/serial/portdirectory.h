@@ -7,8 +7,7 @@
 // How a port number (COM 1, COM 2, ...) becomes a device. On Unix a link
 // named COM<n> in the port directory wins; without one, COM n is
 // /dev/ttyUSB<n-1>, so the usual USB adapter is COM 1 with no set-up.
-namespace zelo
-{
+namespace zelo {
 
 inline constexpr int kLowestPortNumber = 1;
 inline constexpr int kHighestPortNumber = 255;

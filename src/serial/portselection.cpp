@@ -3,11 +3,9 @@
 #include "serialcontrol.h"
 #include "ui/dialogs.h"
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 constexpr int kScanFirstPort = 1;
 constexpr int kScanLastPort = 16;
@@ -16,8 +14,7 @@ constexpr int kScanLastPort = 16;
 
 PortSelection::PortSelection(SerialControl &MSComm1, QWidget *window)
     : m_port(MSComm1), m_window(window)
-{
-}
+{}
 
 void PortSelection::MENUE_PORT_Click()
 {

@@ -2,8 +2,7 @@
 
 class QWidget;
 
-namespace zelo
-{
+namespace zelo {
 
 class SerialControl;
 

@@ -2,11 +2,13 @@
 
 #include "portdirectory.h"
 
-namespace zelo
-{
+#ifndef Q_OS_WIN
+#include <termios.h>
+#endif
 
-namespace
-{
+namespace zelo {
+
+namespace {
 
 constexpr int kTransmitBufferBytes = 512;
 // How long a byte may wait for room in the driver's buffer before the port
@@ -137,6 +139,25 @@ SerialResult SerialControl::apply(const LineSettings &settings)
         return SerialResult::refused(QStringLiteral("%1 stop bits cannot be set on %2: %3")
                                          .arg(settings.stopBits)
                                          .arg(portName(m_commPort), m_port.errorString()));
+#ifndef Q_OS_WIN
+    // Some drivers take a mode without complaint and run another (a
+    // pseudo-terminal drops parity and keeps eight data bits): what the
+    // device reports back is what the line runs.
+    termios mode{};
+    if (::tcgetattr(m_port.handle(), &mode) == 0) {
+        if (((mode.c_cflag & PARENB) != 0) != (settings.parity != 'n'))
+            return SerialResult::refused(
+                QStringLiteral("parity %1 cannot be set on %2: the device does not take it")
+                    .arg(QLatin1Char(settings.parity))
+                    .arg(portName(m_commPort)));
+        const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+        if ((mode.c_cflag & CSIZE) != sizes[settings.dataBits - 5])
+            return SerialResult::refused(
+                QStringLiteral("%1 data bits cannot be set on %2: the device does not take them")
+                    .arg(settings.dataBits)
+                    .arg(portName(m_commPort)));
+    }
+#endif
     return SerialResult::done();
 }
 

@@ -6,8 +6,7 @@
 #include <QSerialPort>
 #include <QString>
 
-namespace zelo
-{
+namespace zelo {
 
 // What an operation of the serial layer came to: empty when it was done,
 // otherwise why it was refused. Callers that ignore refusals say so with

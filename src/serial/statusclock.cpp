@@ -6,11 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 // The locale's long time format carries seconds but also the time zone ("t");
 // the caption shows the time of day alone.
@@ -35,8 +33,7 @@ StatusClock::StatusClock(QWidget &window, QTimer &Timer1, const SerialControl &M
                          QAction &MENUE_PORT, QAction &MENUE_OPEN, QAction &MENUE_CLOSE)
     : m_window(window), m_timer(Timer1), m_port(MSComm1), m_menuPort(MENUE_PORT),
       m_menuOpen(MENUE_OPEN), m_menuClose(MENUE_CLOSE)
-{
-}
+{}
 
 QString StatusClock::clockCaption(const QTime &time, const QLocale &locale, int portNumber)
 {

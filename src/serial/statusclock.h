@@ -8,8 +8,7 @@ class QAction;
 class QTimer;
 class QWidget;
 
-namespace zelo
-{
+namespace zelo {
 
 class SerialControl;
 

@@ -3,11 +3,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 Dialogs::MessageHandler &messageHandler()
 {

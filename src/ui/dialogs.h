@@ -9,8 +9,7 @@ class QWidget;
 
 // Every modal box of the program goes through here, so tests can answer the
 // boxes without a display.
-namespace zelo
-{
+namespace zelo {
 
 inline const QString kProgramTitle = QStringLiteral("ZELO");
 

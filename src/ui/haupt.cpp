@@ -1,6 +1,7 @@
 #include "haupt.h"
 
 #include "hauptdesign.h"
+#include "hilfe1.h"
 #include "logbox.h"
 #include "twips.h"
 
@@ -16,11 +17,9 @@
 
 #include <algorithm>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 using namespace design;
 
@@ -248,6 +247,8 @@ void HAUPT::wireEvents()
     connect(MENUE_PORT, &QAction::triggered, this, [this] { m_portSelection->MENUE_PORT_Click(); });
     connect(PORTSCAN, &QAction::triggered, this, [this] { m_portSelection->PORTSCAN_Click(); });
     connect(Settings, &QAction::triggered, this, [this] { m_portSelection->Settings_Click(); });
+    connect(CommandHILFE1, &QPushButton::clicked, this, &HelpWindow::CommandHILFE1_Click);
+    connect(MENUE_HILFE, &QAction::triggered, this, &HelpWindow::MENUE_HILFE_Click);
 }
 
 void HAUPT::Form_Load()

@@ -23,8 +23,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 
-namespace zelo
-{
+namespace zelo {
 
 class LogBox;
 

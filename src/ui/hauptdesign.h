@@ -9,8 +9,7 @@
 
 // The main window's design values: places and sizes in twips, texts, colours
 // and keyboard order. The window is built from these tables.
-namespace zelo::design
-{
+namespace zelo::design {
 
 inline constexpr int kClientWidth = 8100;
 inline constexpr int kClientHeight = 8928;

@@ -3,11 +3,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 

@@ -2,8 +2,7 @@
 
 #include <QPlainTextEdit>
 
-namespace zelo
-{
+namespace zelo {
 
 // The log box `Text1`: a multi-line text box that the program only ever
 // extends at its end. Appending touches the end of the document alone, so

@@ -7,11 +7,9 @@
 #include <QScreen>
 #include <QStyle>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 constexpr int kDownButton = 4;
 

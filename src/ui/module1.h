@@ -1,7 +1,6 @@
 #pragma once
 
-namespace zelo
-{
+namespace zelo {
 
 class HAUPT;
 

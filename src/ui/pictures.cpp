@@ -7,11 +7,9 @@
 
 #include <cmath>
 
-namespace zelo
-{
+namespace zelo {
 
-namespace
-{
+namespace {
 
 // The colours of the standard 16-colour palette that the pictures use.
 const QColor kBlack(0x00, 0x00, 0x00);

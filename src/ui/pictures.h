@@ -5,8 +5,7 @@
 
 // The program's six pictures, drawn in the standard 16-colour palette with a
 // transparent background, each at 32 x 32 and 16 x 16.
-namespace zelo
-{
+namespace zelo {
 
 enum class Picture { Trefoil, StopSign, LeftArrow, RightArrow, UpArrow, DownArrow };
 

@@ -3,8 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace zelo
-{
+namespace zelo {
 
 // Design places and sizes are in twips (1/1440 inch). Qt works in
 // device-independent pixels of 1/96 inch and scales them for the screen's

@@ -1,0 +1,142 @@
+#include "hilfe1.h"
+
+#include "helptable.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace zelo {
+
+namespace {
+
+constexpr int kClientWidthTwips = 9288;
+constexpr int kClientHeightTwips = 10824;
+
+QPointer<HILFE1> &current()
+{
+    static QPointer<HILFE1> window;
+    return window;
+}
+
+} // namespace
+
+HILFE1::HILFE1() : QWidget(nullptr), m_picture(HelpTable::paint())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Form1"));
+    resize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    centreOnPrimaryScreen();
+}
+
+void HILFE1::centreOnPrimaryScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is centred, title bar included once the platform knows it; a window
+    // taller or wider than the screen keeps its title bar reachable.
+    const QRect available = screen->availableGeometry();
+    const QRect centred =
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), available);
+    move(std::max(centred.left(), available.left()), std::max(centred.top(), available.top()));
+}
+
+void HILFE1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Frame sizes are only known once the native window exists; centre again then.
+    if (!m_centredWithFrame && !event->spontaneous()) {
+        m_centredWithFrame = true;
+        centreOnPrimaryScreen();
+    }
+}
+
+HILFE1::~HILFE1() = default;
+
+HILFE1 *HILFE1::instance()
+{
+    return current().data();
+}
+
+HILFE1 *HILFE1::ensureInstance()
+{
+    if (!current())
+        current() = new HILFE1;
+    return current().data();
+}
+
+void HILFE1::paintEvent(QPaintEvent *event)
+{
+    // Shown in unscaled image pixels: on a HiDPI screen the picture keeps its
+    // 762 x 893 device pixels and more of it fits into the window.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.devicePixelRatio() != ratio)
+        m_picture.setDevicePixelRatio(ratio);
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void HILFE1::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    Form_DblClick();
+}
+
+void HILFE1::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // Forget it at once: it is deleted later, and an opener must not revive it meanwhile.
+    if (event->isAccepted() && current() == this)
+        current() = nullptr;
+}
+
+void HILFE1::Form_DblClick()
+{
+    close();
+}
+
+namespace HelpWindow {
+
+void CommandHILFE1_Click()
+{
+    HILFE1 *window = HILFE1::ensureInstance();
+    // A window already open may lie behind others; a new one comes up in front anyway.
+    if (window->isVisible())
+        window->raise();
+    window->show();
+    window->activateWindow();
+}
+
+void MENUE_HILFE_Click()
+{
+    if (HILFE1 *open = HILFE1::instance()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    QPointer<HILFE1> window = HILFE1::ensureInstance();
+    window->setWindowModality(Qt::ApplicationModal);
+    // A local event loop rather than a blocking call, so every other timer and
+    // the rest of the program keep being served while the window is open.
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    window->activateWindow();
+    if (window)
+        loop.exec(QEventLoop::DialogExec);
+}
+
+} // namespace HelpWindow
+
+} // namespace zelo
