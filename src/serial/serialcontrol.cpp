@@ -10,7 +10,6 @@ namespace zelo {
 
 namespace {
 
-constexpr int kTransmitBufferBytes = 512;
 // How long a byte may wait for room in the driver's buffer before the port
 // counts as stuck. A live line at the slowest rate drains far faster.
 constexpr int kWriteWaitMs = 2000;
