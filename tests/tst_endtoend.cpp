@@ -1,0 +1,180 @@
+// The controller's main window against the virtual camera head: real
+// clicks, real bytes through a pseudo-terminal, and the head's own account
+// of every frame it received.
+
+#include "windowfixture.h"
+
+#include "ui/logbox.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace zelo;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// The virtual head in headless mode, bound as COM 1 in the fixture's port
+// directory.
+class VirtualHead
+{
+public:
+    VirtualHead()
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(ZELO_CAMSIM_PROGRAM), {"--headless", "--port", "1"});
+    }
+    ~VirtualHead()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(kWaitMs);
+        }
+    }
+
+    // The next line of the given event; an empty object after the wait.
+    QJsonObject next(const QString &event)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs) {
+            while (m_process.canReadLine()) {
+                const QJsonObject line = QJsonDocument::fromJson(m_process.readLine()).object();
+                if (line.value("event").toString() == event)
+                    return line;
+            }
+            m_process.waitForReadyRead(100);
+        }
+        return {};
+    }
+
+    void end()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(kWaitMs);
+    }
+
+private:
+    QProcess m_process;
+};
+
+struct HeadFixture {
+    HeadFixture()
+    {
+        ready = head.next("ready");
+        window.Form_Load();
+        window.portCommands().MENUE_OPEN_Click();
+    }
+
+    TemporaryConfigHome home; // before the head, so it binds in here
+    VirtualHead head;
+    QJsonObject ready;
+    BoxAnswers boxes;
+    HAUPT window{[] {
+    }};
+};
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void directionsReachTheHead();
+    void presetsSetAndCalled();
+    void typedWrongChecksumIsReplaced();
+    void headEndedWhileOpen();
+};
+
+void TestEndToEnd::directionsReachTheHead()
+{
+    HeadFixture f;
+    QCOMPARE(f.ready.value("port").toInt(), 1);
+    QVERIFY(f.window.MSComm1->PortOpen());
+
+    f.window.HScroll_SPEED_V->setValue(20);
+    f.window.Command1_ZELO[3]->click(); // UP
+    QJsonObject frame = f.head.next("frame");
+    QCOMPARE(frame.value("bytes").toString(), QStringLiteral("FF 01 00 08 00 14 1D"));
+    QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
+    QCOMPARE(frame.value("command").toString(), QStringLiteral("up"));
+    QCOMPARE(frame.value("tiltSpeed").toInt(), 0x14);
+    QCOMPARE(frame.value("state").toObject().value("tiltDirection").toInt(), 1);
+
+    f.window.Command1_ZELO[0]->click(); // stop
+    frame = f.head.next("frame");
+    QCOMPARE(frame.value("command").toString(), QStringLiteral("stop"));
+    QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
+    QCOMPARE(frame.value("state").toObject().value("moving").toBool(), false);
+
+    f.window.HScroll_SPEED_H->setValue(100);
+    f.window.Command1_ZELO[1]->click(); // left
+    frame = f.head.next("frame");
+    QCOMPARE(frame.value("command").toString(), QStringLiteral("left"));
+    QCOMPARE(frame.value("panSpeed").toInt(), 100);
+    QCOMPARE(frame.value("state").toObject().value("panDirection").toInt(), -1);
+    QVERIFY(f.boxes.messages.empty());
+}
+
+void TestEndToEnd::presetsSetAndCalled()
+{
+    HeadFixture f;
+    f.window.Command1_ZELO[9]->click(); // Set P, preset 0
+    QJsonObject frame = f.head.next("frame");
+    QCOMPARE(frame.value("command").toString(), QStringLiteral("setPreset"));
+    QCOMPARE(frame.value("preset").toInt(), 0);
+
+    f.window.Command_PLUS[5]->click(); // the same command for preset 1
+    frame = f.head.next("frame");
+    QCOMPARE(frame.value("command").toString(), QStringLiteral("setPreset"));
+    QCOMPARE(frame.value("preset").toInt(), 1);
+    QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
+    QCOMPARE(frame.value("state").toObject().value("presets").toInt(), 2);
+
+    f.window.Command1_ZELO[10]->click(); // Call P, preset 0
+    frame = f.head.next("frame");
+    QCOMPARE(frame.value("command").toString(), QStringLiteral("callPreset"));
+    QCOMPARE(frame.value("preset").toInt(), 0);
+    QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
+}
+
+void TestEndToEnd::typedWrongChecksumIsReplaced()
+{
+    HeadFixture f;
+    const QStringList typed{"FF", "01", "00", "08", "00", "14", "99"};
+    for (int i = 0; i < 7; ++i)
+        f.window.Text_B0[i]->setText(typed[i]);
+    f.window.Command_ZELO_TX->click();
+    const QJsonObject frame = f.head.next("frame");
+    QCOMPARE(frame.value("bytes").toString(), QStringLiteral("FF 01 00 08 00 14 1D"));
+    QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
+    QCOMPARE(f.window.Text_B0[6]->text(), QStringLiteral("1D"));
+}
+
+void TestEndToEnd::headEndedWhileOpen()
+{
+    HeadFixture f;
+    f.window.Command1_ZELO[5]->click(); // Z+
+    QCOMPARE(f.head.next("frame").value("command").toString(), QStringLiteral("zoomIn"));
+
+    f.head.end();
+    f.window.Command1_ZELO[6]->click(); // Z- into a line with nobody at the far end
+
+    QVERIFY(!f.window.MSComm1->PortOpen());
+    QVERIFY2(f.window.windowTitle().contains("COM 1"), qPrintable(f.window.windowTitle()));
+    QVERIFY(f.window.Text1->text().endsWith("write failed, frame cut short\r\n"));
+
+    // The program carries on: the next send takes the closed-port path.
+    f.window.Command_ZELO_TX->click();
+    QCOMPARE(f.boxes.messages.back().text, QStringLiteral("Port not open"));
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "framerecord.h"
+
+#include <QWidget>
+
+class QFormLayout;
+class QLabel;
+class QTreeWidget;
+
+namespace zelo::camsim {
+class HeadController;
+class HeadPicture;
+class PtyLink;
+
+// The window: the head drawn, the last frames with what became of them, and
+// the running totals.
+class HeadView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HeadView(const HeadController &controller, const PtyLink &link, int portNumber,
+             QWidget *parent = nullptr);
+
+public slots:
+    void addFrame(const zelo::camsim::FrameRecord &record);
+    void refresh();
+
+private:
+    static constexpr int kKeptFrames = 200;
+
+    QLabel *addCounter(QFormLayout *form, const QString &label);
+
+    const HeadController &m_controller;
+    const PtyLink &m_link;
+    HeadPicture *m_picture = nullptr;
+    QTreeWidget *m_frames = nullptr;
+    QLabel *m_line = nullptr;
+    QLabel *m_accepted = nullptr;
+    QLabel *m_checksumErrors = nullptr;
+    QLabel *m_otherAddress = nullptr;
+    QLabel *m_unknownCommands = nullptr;
+    QLabel *m_garbageBytes = nullptr;
+    QLabel *m_responses = nullptr;
+    QLabel *m_presets = nullptr;
+    QLabel *m_pending = nullptr;
+};
+
+} // namespace zelo::camsim

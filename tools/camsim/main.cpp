@@ -1,0 +1,150 @@
+// zelo-camsim: a camera head that lives on a pseudo-terminal, for trying
+// the controller without hardware.
+
+#include "headcontroller.h"
+#include "headlessprinter.h"
+#include "headview.h"
+#include "ptylink.h"
+#include "signalwatcher.h"
+
+#include "serial/portdirectory.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using namespace zelo::camsim;
+
+namespace {
+
+// Whether the arguments ask for no window. Decided before any application
+// object exists, so that --headless and --help need no display.
+bool wantsNoWindow(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--headless" || argument == "-headless" || argument == "--help" ||
+            argument == "-h" || argument == "-?" || argument == "--help-all")
+            return true;
+    }
+    return false;
+}
+
+// Whether a window could be shown at all; Qt would abort without one.
+bool hasDisplay(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "-platform")
+            return true;
+    }
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "zelo-camsim: %s\n", qPrintable(text));
+}
+
+// A whole number within [lowest, highest] from option `name`, or nothing.
+std::optional<int> numberOption(const QCommandLineParser &parser, const QString &name, int lowest,
+                                int highest)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok, 0);
+    if (!ok || value < lowest || value > highest) {
+        complain(QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
+                     .arg(name)
+                     .arg(lowest)
+                     .arg(highest)
+                     .arg(parser.value(name)));
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool headless = wantsNoWindow(argc, argv);
+    if (!headless && !hasDisplay(argc, argv)) {
+        complain(QStringLiteral("no display to show the window on; set DISPLAY or start with "
+                                "--headless (see --help)"));
+        return 1;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (headless)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zelo-camsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A virtual pan-tilt-zoom camera head on a pseudo-terminal. It links the "
+                       "terminal as COM<N> in %1, answers seven-byte command frames and shows "
+                       "what it does, in a window or as JSON lines.")
+            .arg(zelo::portDirectory()));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"),
+                      QStringLiteral("Appear as COM <N> (1 to 255, default 1)."),
+                      QStringLiteral("N"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("address"),
+                      QStringLiteral("Answer to head address <A> (0 to 255, default 1)."),
+                      QStringLiteral("A"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("headless"),
+                      QStringLiteral("No window: print one JSON line per frame on standard "
+                                     "output.")});
+    parser.process(*app);
+    if (!parser.positionalArguments().isEmpty()) {
+        complain(QStringLiteral("unexpected argument \"%1\"; see --help")
+                     .arg(parser.positionalArguments().constFirst()));
+        return 2;
+    }
+    const auto port = numberOption(parser, QStringLiteral("port"), zelo::kLowestPortNumber,
+                                   zelo::kHighestPortNumber);
+    const auto address = numberOption(parser, QStringLiteral("address"), 0, 255);
+    if (!port || !address)
+        return 2;
+
+    PtyLink link;
+    QString error;
+    if (!link.open(*port, &error)) {
+        complain(error);
+        return 1;
+    }
+
+    HeadController controller{std::uint8_t(*address)};
+    controller.setResponder([&link](const QByteArray &bytes) { return link.write(bytes); });
+    QObject::connect(&link, &PtyLink::received, &controller, &HeadController::receive);
+
+    SignalWatcher watcher({SIGINT, SIGTERM, SIGHUP});
+    QObject::connect(&watcher, &SignalWatcher::caught, app.get(), &QCoreApplication::quit);
+
+    std::unique_ptr<HeadlessPrinter> printer;
+    std::unique_ptr<HeadView> view;
+    if (headless) {
+        printer = std::make_unique<HeadlessPrinter>(controller);
+        QObject::connect(&controller, &HeadController::frameHandled, printer.get(),
+                         &HeadlessPrinter::printFrame);
+        QObject::connect(&link, &PtyLink::peerChanged, printer.get(), &HeadlessPrinter::printPeer);
+        printer->printReady(*port, link.devicePath(), link.linkPath());
+    } else {
+        view = std::make_unique<HeadView>(controller, link, *port);
+        view->show();
+        std::printf("zelo-camsim: COM %d is %s (link %s), head address %d\n", *port,
+                    qPrintable(link.devicePath()), qPrintable(link.linkPath()), *address);
+        std::fflush(stdout);
+    }
+
+    // Leaving main() unwinds the faces, then the head, then the link, which
+    // removes COM<N> on the way out, after a signal too.
+    return app->exec();
+}
