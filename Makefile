@@ -2,6 +2,7 @@
 # missing first (scripts/install-deps), then build into build/.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test bench format clean
 
