@@ -13,6 +13,19 @@
 
 using namespace zelo;
 
+namespace {
+
+// A pseudo-terminal bound as COM 1 in a temporary port directory, and a
+// serial layer to open it with.
+struct LineOnPortOne {
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    bool bound = line.bindAs(1);
+    SerialControl port;
+};
+
+} // namespace
+
 class TestSerialControl : public QObject
 {
     Q_OBJECT
@@ -187,10 +200,9 @@ void TestSerialControl::portNumberRange()
 
 void TestSerialControl::portNumberStaysWhileOpen()
 {
-    TemporaryConfigHome home;
-    PseudoTerminal line;
-    QVERIFY(line.bindAs(1));
-    SerialControl port;
+    LineOnPortOne f;
+    SerialControl &port = f.port;
+    QVERIFY(f.bound);
     QVERIFY(port.setPortOpen(true).ok());
     QVERIFY(!port.setCommPort(2).ok());
     QCOMPARE(port.CommPort(), qint16(1));
@@ -199,10 +211,10 @@ void TestSerialControl::portNumberStaysWhileOpen()
 
 void TestSerialControl::settingsTakeEffectOnOpenPort()
 {
-    TemporaryConfigHome home;
-    PseudoTerminal line;
-    QVERIFY(line.bindAs(1));
-    SerialControl port;
+    LineOnPortOne f;
+    PseudoTerminal &line = f.line;
+    SerialControl &port = f.port;
+    QVERIFY(f.bound);
     QVERIFY(port.setPortOpen(true).ok());
 
     const SerialResult changed = port.setSettings("9600,n,8,2");
@@ -227,10 +239,10 @@ void TestSerialControl::settingsTakeEffectOnOpenPort()
 
 void TestSerialControl::hungUpLineReadsClosedAtNextWrite()
 {
-    TemporaryConfigHome home;
-    PseudoTerminal line;
-    QVERIFY(line.bindAs(1));
-    SerialControl port;
+    LineOnPortOne f;
+    PseudoTerminal &line = f.line;
+    SerialControl &port = f.port;
+    QVERIFY(f.bound);
     QVERIFY(port.setPortOpen(true).ok());
     QVERIFY(port.setOutput(QStringLiteral("A")).ok());
 
@@ -243,10 +255,10 @@ void TestSerialControl::hungUpLineReadsClosedAtNextWrite()
 
 void TestSerialControl::outputNeedsOneByteCharacter()
 {
-    TemporaryConfigHome home;
-    PseudoTerminal line;
-    QVERIFY(line.bindAs(1));
-    SerialControl port;
+    LineOnPortOne f;
+    PseudoTerminal &line = f.line;
+    SerialControl &port = f.port;
+    QVERIFY(f.bound);
     QVERIFY(!port.setOutput(QStringLiteral("A")).ok()); // closed
     QVERIFY(port.setPortOpen(true).ok());
     QVERIFY(!port.setOutput(QString()).ok());

@@ -95,6 +95,30 @@ void HeadPicture::drawCamera(QPainter &painter, double length, double width) con
     painter.drawEllipse(QPointF(0, 0), width * 0.14, width * 0.14);
 }
 
+void HeadPicture::drawViewAndCamera(QPainter &painter, QPointF pivot, double radius,
+                                    double aimDegrees, double viewDegrees) const
+{
+    // What the camera sees, a wedge that narrows as it zooms in, then the
+    // camera itself pointing along it. Angles count counter-clockwise from
+    // three o'clock.
+    QPainterPath wedge(pivot);
+    const QRectF round(pivot.x() - radius * 0.9, pivot.y() - radius * 0.9, radius * 1.8,
+                       radius * 1.8);
+    wedge.arcTo(round, aimDegrees + viewDegrees / 2, -viewDegrees);
+    wedge.closeSubpath();
+    QColor viewFill = kView;
+    viewFill.setAlpha(55);
+    painter.setPen(QPen(kView, 1));
+    painter.setBrush(viewFill);
+    painter.drawPath(wedge);
+
+    painter.save();
+    painter.translate(pivot);
+    painter.rotate(-aimDegrees);
+    drawCamera(painter, radius * 0.5, radius * 0.26);
+    painter.restore();
+}
+
 void HeadPicture::drawTopView(QPainter &painter, const QRectF &area) const
 {
     drawPanel(painter, area, tr("From above: pan"));
@@ -129,25 +153,8 @@ void HeadPicture::drawTopView(QPainter &painter, const QRectF &area) const
         painter.drawEllipse(onDial(centre, radius, pan), called ? 5.0 : 3.0, called ? 5.0 : 3.0);
     }
 
-    // What the camera sees, narrowing as it zooms in.
     const double pan = m_model.panDegrees();
-    const double view = kWideViewDegrees / m_model.zoomFactor();
-    QPainterPath wedge(centre);
-    const QRectF round(centre.x() - radius * 0.9, centre.y() - radius * 0.9, radius * 1.8,
-                       radius * 1.8);
-    wedge.arcTo(round, 90 - pan + view / 2, -view);
-    wedge.closeSubpath();
-    QColor viewFill = kView;
-    viewFill.setAlpha(55);
-    painter.setPen(QPen(kView, 1));
-    painter.setBrush(viewFill);
-    painter.drawPath(wedge);
-
-    painter.save();
-    painter.translate(centre);
-    painter.rotate(pan - 90);
-    drawCamera(painter, radius * 0.5, radius * 0.26);
-    painter.restore();
+    drawViewAndCamera(painter, centre, radius, 90 - pan, kWideViewDegrees / m_model.zoomFactor());
 
     painter.setPen(palette().text().color());
     painter.drawText(area.adjusted(10, 0, -10, -6), Qt::AlignBottom | Qt::AlignLeft,
@@ -201,23 +208,7 @@ void HeadPicture::drawSideView(QPainter &painter, const QRectF &area) const
     }
 
     const double tilt = m_model.tiltDegrees();
-    const double view = kWideViewDegrees * 0.75 / m_model.zoomFactor();
-    QPainterPath wedge(pivot);
-    const QRectF inner(pivot.x() - radius * 0.9, pivot.y() - radius * 0.9, radius * 1.8,
-                       radius * 1.8);
-    wedge.arcTo(inner, tilt + view / 2, -view);
-    wedge.closeSubpath();
-    QColor viewFill = kView;
-    viewFill.setAlpha(55);
-    painter.setPen(QPen(kView, 1));
-    painter.setBrush(viewFill);
-    painter.drawPath(wedge);
-
-    painter.save();
-    painter.translate(pivot);
-    painter.rotate(-tilt);
-    drawCamera(painter, radius * 0.5, radius * 0.26);
-    painter.restore();
+    drawViewAndCamera(painter, pivot, radius, tilt, kWideViewDegrees * 0.75 / m_model.zoomFactor());
 
     painter.setPen(palette().text().color());
     painter.drawText(area.adjusted(10, 0, -10, -6), Qt::AlignBottom | Qt::AlignLeft,

@@ -27,6 +27,8 @@ private:
     void drawBar(QPainter &painter, const QRectF &area, const QString &title, double fraction,
                  int direction, const QString &value, const QString &topLabel,
                  const QString &bottomLabel) const;
+    void drawViewAndCamera(QPainter &painter, QPointF pivot, double radius, double aimDegrees,
+                           double viewDegrees) const;
     void drawCamera(QPainter &painter, double length, double width) const;
     void drawMotionText(QPainter &painter, const QRectF &area, const QString &text,
                         bool moving) const;
