@@ -92,6 +92,12 @@ void HAUPT::buildControls()
     Text1->setGeometry(placeRect(kLogBox));
     m_tabStops.emplace_back(kLogBoxTab, Text1);
 
+    // A frame's caption sits on its top edge, and the edge stays put whether
+    // the caption is empty or not (the direction pad's caption changes).
+    client->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.6em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+
     std::map<Container, QWidget *> containers{{Container::Client, client}};
     for (const FrameSpec &spec : kFrames) {
         auto *frame = new QGroupBox(QString::fromUtf8(spec.caption), client);
