@@ -1,3 +1,4 @@
+#include "headlesslines.h"
 #include "pseudoterminal.h"
 
 #include "framereader.h"
@@ -124,22 +125,6 @@ QByteArray talk(const QString &link, const QByteArray &bytes, int answerSize = 0
     }
     ::close(fd);
     return answer;
-}
-
-// The next line of `process` whose event is `event`, skipping others.
-QJsonObject nextEvent(QProcess &process, const QString &event, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        while (process.canReadLine()) {
-            const QJsonObject line = QJsonDocument::fromJson(process.readLine()).object();
-            if (line.value("event").toString() == event)
-                return line;
-        }
-        process.waitForReadyRead(100);
-    }
-    return {};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // clicks, real bytes through a pseudo-terminal, and the head's own account
 // of every frame it received.
 
+#include "headlesslines.h"
 #include "windowfixture.h"
 
 #include "ui/logbox.h"
@@ -38,21 +39,7 @@ public:
         }
     }
 
-    // The next line of the given event; an empty object after the wait.
-    QJsonObject next(const QString &event)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs) {
-            while (m_process.canReadLine()) {
-                const QJsonObject line = QJsonDocument::fromJson(m_process.readLine()).object();
-                if (line.value("event").toString() == event)
-                    return line;
-            }
-            m_process.waitForReadyRead(100);
-        }
-        return {};
-    }
+    QJsonObject next(const QString &event) { return nextEvent(m_process, event, kWaitMs); }
 
     void end()
     {
