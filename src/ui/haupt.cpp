@@ -57,7 +57,6 @@ void endWholeProgram()
 } // namespace
 
 HAUPT::HAUPT(PortCommands::EndProgram endProgram)
-    : m_endProgram(endProgram ? std::move(endProgram) : PortCommands::EndProgram(endWholeProgram))
 {
     setWindowIcon(pictureIcon(Picture::Trefoil));
     MSComm1 = new SerialControl(this);
@@ -73,7 +72,8 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram)
     m_presets = std::make_unique<CommandPresets>(*m_frame, *HScroll_SPEED_H, *HScroll_SPEED_V,
                                                  *Frame_ZELO, *m_transmit);
     m_stepping = std::make_unique<ByteStepping>(*m_frame, *m_transmit, this);
-    m_portCommands = std::make_unique<PortCommands>(*MSComm1, *m_clock, m_endProgram);
+    m_portCommands = std::make_unique<PortCommands>(
+        *MSComm1, *m_clock, endProgram ? std::move(endProgram) : endWholeProgram);
     m_portSelection = std::make_unique<PortSelection>(*MSComm1, this);
     wireEvents();
 

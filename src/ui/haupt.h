@@ -34,6 +34,7 @@ class HAUPT : public QMainWindow
     Q_OBJECT
 
 public:
+    // "End" ends the whole program unless `endProgram` says otherwise.
     explicit HAUPT(PortCommands::EndProgram endProgram = {});
     ~HAUPT() override;
 
@@ -91,7 +92,6 @@ private:
     std::unique_ptr<ByteStepping> m_stepping;
     std::unique_ptr<PortCommands> m_portCommands;
     std::unique_ptr<PortSelection> m_portSelection;
-    PortCommands::EndProgram m_endProgram;
     std::vector<std::pair<int, QWidget *>> m_tabStops;
 };
 
