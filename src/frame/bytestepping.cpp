@@ -25,24 +25,23 @@ void ByteStepping::Command_MINUS_Click(qint16 Index)
 void ByteStepping::step(int field, int direction)
 {
     const QString text = m_frame.text(field);
-    const QString label = QString::fromLatin1(kFieldLabels.at(field));
+    const QString unchanged = QStringLiteral("\nNothing was changed or sent.");
     const auto value = readFieldValue(text);
     if (!value) {
-        Dialogs::messageBox(m_window,
-                            QStringLiteral("Field %1 holds \"%2\", which is no hex value (1 to 4 "
-                                           "hex digits).\nNothing was changed or sent.")
-                                .arg(label, text));
+        Dialogs::messageBox(m_window, noValueReport(field, text) + unchanged);
         return;
     }
     const auto stepped = stepFieldValue(*value, direction);
     if (!stepped) {
+        const bool up = direction > 0;
         Dialogs::messageBox(
-            m_window,
-            QStringLiteral("Field %1 holds \"%2\": one step %3 would pass %4, the %5 "
-                           "field value.\nNothing was changed or sent.")
-                .arg(label, text, direction > 0 ? QStringLiteral("up") : QStringLiteral("down"),
-                     direction > 0 ? QStringLiteral("7FFF") : QStringLiteral("8000"),
-                     direction > 0 ? QStringLiteral("largest") : QStringLiteral("smallest")));
+            m_window, QStringLiteral("Field %1 holds \"%2\": one step %3 would pass %4, the "
+                                     "%5 field value.")
+                              .arg(QString::fromLatin1(kFieldLabels.at(field)), text,
+                                   up ? QStringLiteral("up") : QStringLiteral("down"),
+                                   up ? QStringLiteral("7FFF") : QStringLiteral("8000"),
+                                   up ? QStringLiteral("largest") : QStringLiteral("smallest")) +
+                          unchanged);
         return;
     }
     m_frame.write(field, *stepped);

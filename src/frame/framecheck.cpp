@@ -9,14 +9,18 @@ std::uint8_t frameChecksum(const std::array<std::uint8_t, kFrameLength - 1> &byt
     return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0) % 255);
 }
 
+QString noValueReport(int field, const QString &text)
+{
+    return QStringLiteral("Field %1 holds \"%2\", which is no hex value (1 to 4 hex digits).")
+        .arg(QString::fromLatin1(kFieldLabels.at(field)), text);
+}
+
 QString FrameProblem::message() const
 {
     const QString label = QString::fromLatin1(kFieldLabels.at(field));
     switch (kind) {
     case Kind::NoValue:
-        return QStringLiteral("Field %1 holds \"%2\", which is no hex value (1 to 4 hex digits).\n"
-                              "Nothing was sent.")
-            .arg(label, text);
+        return noValueReport(field, text) + QStringLiteral("\nNothing was sent.");
     case Kind::NotAByte:
         return QStringLiteral("Field %1 holds \"%2\", which is out of range: a frame byte must lie "
                               "between 0 and FF.\nNothing was sent.")

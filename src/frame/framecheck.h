@@ -17,6 +17,10 @@ inline constexpr std::array<const char *, kFrameLength> kFieldLabels = {"STX", "
 // Remainder of the sum of fields 0..5 by 255, as the camera head checks it.
 std::uint8_t frameChecksum(const std::array<std::uint8_t, kFrameLength - 1> &bytes);
 
+// "Field C2 holds "x8", which is no hex value ...": the first line of every
+// report on a field whose text has no value.
+QString noValueReport(int field, const QString &text);
+
 // Why the texts of fields 0..5 do not make a frame.
 struct FrameProblem {
     enum class Kind { NoValue, NotAByte };

@@ -171,18 +171,18 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter)
     m_port.clearError();
     const char byte = static_cast<char>(oneCharacter.at(0).unicode());
     if (m_port.write(&byte, 1) != 1)
-        return failWhileOpen(QStringLiteral("write"));
+        return failWhileOpen();
     // Hand the byte to the driver now, so the frame is on the line in order
     // even if the program ends right after.
     m_port.flush();
     if (m_port.isOpen() && m_port.bytesToWrite() > 0)
         m_port.waitForBytesWritten(kWriteWaitMs);
     if (!m_port.isOpen() || m_port.bytesToWrite() > 0 || m_port.error() != QSerialPort::NoError)
-        return failWhileOpen(QStringLiteral("write"));
+        return failWhileOpen();
     return SerialResult::done();
 }
 
-SerialResult SerialControl::failWhileOpen(const QString &what)
+SerialResult SerialControl::failWhileOpen()
 {
     const QString reason = m_port.error() == QSerialPort::NoError
                                ? QStringLiteral("the line takes no data")
@@ -191,7 +191,7 @@ SerialResult SerialControl::failWhileOpen(const QString &what)
     if (m_port.isOpen())
         m_port.close();
     return SerialResult::refused(
-        QStringLiteral("%1 on %2 failed: %3").arg(what, portName(m_commPort), reason));
+        QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason));
 }
 
 QString SerialControl::devicePath() const

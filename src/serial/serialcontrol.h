@@ -56,7 +56,7 @@ public:
 
 private:
     SerialResult apply(const LineSettings &settings);
-    SerialResult failWhileOpen(const QString &what);
+    SerialResult failWhileOpen();
 
     QSerialPort m_port;
     QString m_devicePath;
