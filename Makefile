@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two everyday commands: `make run` and `make test`. Both install what is
 # missing first (scripts/install-deps), then build into build/.
 BUILD ?= build

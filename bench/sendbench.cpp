@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures one send ("TX") on an open port whose far end is a pseudo-terminal,
 // with a short and a very long log already in the log box. The cost of a
 // send must not grow with the log.

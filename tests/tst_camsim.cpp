@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headlesslines.h"
 #include "pseudoterminal.h"
 

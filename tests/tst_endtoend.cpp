@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller's main window against the virtual camera head: real
 // clicks, real bytes through a pseudo-terminal, and the head's own account
 // of every frame it received.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/fieldvalue.h"
 #include "frame/framecheck.h"
 

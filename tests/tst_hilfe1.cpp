@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/helptable.h"
 #include "ui/hilfe1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/module1.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bytestepping.h"
 
 #include "framecheck.h"

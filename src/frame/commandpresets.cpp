@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commandpresets.h"
 
 #include "frameregister.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fieldvalue.h"
 
 namespace zelo {

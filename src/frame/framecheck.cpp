@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framecheck.h"
 
 #include <numeric>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "transmit.h"
 
 #include "framecheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portcommands.h"
 
 #include "serialcontrol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portdirectory.h"
 
 #include <QDir>

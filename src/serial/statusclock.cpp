@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "statusclock.h"
 
 #include "serialcontrol.h"

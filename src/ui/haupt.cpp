@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "haupt.h"
 
 #include "hauptdesign.h"

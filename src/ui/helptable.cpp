@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "helptable.h"
 
 #include <QFont>

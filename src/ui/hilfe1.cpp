@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hilfe1.h"
 
 #include "helptable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "logbox.h"
 
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framerecord.h"
 
 namespace zelo::camsim {

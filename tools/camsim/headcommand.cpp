@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headcommand.h"
 
 namespace zelo::camsim {

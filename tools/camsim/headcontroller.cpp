@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headcontroller.h"
 
 namespace zelo::camsim {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines zelo-camsim --headless prints, one JSON object each. Every line
 // starts with "event"; the other keys follow in alphabetical order.
 //

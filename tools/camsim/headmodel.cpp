@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headmodel.h"
 
 #include <algorithm>

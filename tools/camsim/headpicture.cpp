@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headpicture.h"
 
 #include "headmodel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headview.h"
 
 #include "headcontroller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelo-camsim: a camera head that lives on a pseudo-terminal, for trying
 // the controller without hardware.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ptylink.h"
 
 #include "serial/portdirectory.h"
