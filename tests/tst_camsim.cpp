@@ -163,6 +163,7 @@ private slots:
     void lineIsCleanForEachController();
     void headlessProgramOverPty();
     void programRefusesLiveDevice();
+    void killedProgramsLinkLeadsNowhere();
 };
 
 void TestCamSim::cutsFrames_data()
@@ -673,7 +674,10 @@ void TestCamSim::bindsPortOrRefuses()
         QCOMPARE(pty.open(9, &error), bound);
         if (bound) {
             QVERIFY(isLink(link));
-            QCOMPARE(QFile::symLinkTarget(link), pty.devicePath());
+            // Through this process's own hold on the device, not to the device.
+            QCOMPARE(QFile::symLinkTarget(link), pty.linkTarget());
+            QVERIFY(pty.linkTarget().startsWith(QStringLiteral("/proc/%1/fd/").arg(::getpid())));
+            QCOMPARE(QFileInfo(link).canonicalFilePath(), pty.devicePath());
             QVERIFY(QFileInfo(pty.devicePath()).exists());
         } else {
             QVERIFY2(error.contains(link), qPrintable(error));
@@ -772,7 +776,9 @@ void TestCamSim::headlessProgramOverPty()
     const QString link = config.path() + "/zelo/ports/COM12";
     QCOMPARE(ready.value("port").toInt(), 12);
     QCOMPARE(ready.value("link").toString(), link);
-    QCOMPARE(QFile::symLinkTarget(link), ready.value("device").toString());
+    QVERIFY(QFile::symLinkTarget(link).startsWith(
+        QStringLiteral("/proc/%1/fd/").arg(program.processId())));
+    QCOMPARE(QFileInfo(link).canonicalFilePath(), ready.value("device").toString());
 
     // A controller opens, writes and closes, more than once.
     QCOMPARE(talk(link, frame(1, 0, 0x08, 0, 0x14)), QByteArray());
@@ -823,6 +829,45 @@ void TestCamSim::programRefusesLiveDevice()
     QVERIFY2(error.contains(link), qPrintable(error));
     QVERIFY(program.readAllStandardOutput().isEmpty());
     QCOMPARE(QFile::symLinkTarget(link), terminal.devicePath());
+}
+
+void TestCamSim::killedProgramsLinkLeadsNowhere()
+{
+    TemporaryConfigHome home;
+    const QString link = zelo::portLinkPath(14);
+    const auto startHead = [](QProcess &program) {
+        program.start(QStringLiteral(ZELO_CAMSIM_PROGRAM), {"--headless", "--port", "14"});
+        return nextEvent(program, "ready");
+    };
+
+    QProcess first;
+    const QJsonObject ready = startHead(first);
+    QVERIFY2(!ready.isEmpty(), first.readAllStandardError().constData());
+    QCOMPARE(zelo::resolvePortDevice(14).path, ready.value("device").toString());
+
+    // A second head on the same number leaves the live one alone.
+    QProcess second;
+    second.start(QStringLiteral(ZELO_CAMSIM_PROGRAM), {"--headless", "--port", "14"});
+    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.exitCode() != 0);
+    QCOMPARE(QFileInfo(link).canonicalFilePath(), ready.value("device").toString());
+
+    first.kill(); // SIGKILL: the link stays behind
+    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(isLink(link));
+    const zelo::PortDevice stale = zelo::resolvePortDevice(14);
+    QVERIFY(stale.path.isEmpty());
+    QVERIFY2(stale.error.contains(link), qPrintable(stale.error));
+
+    // The next head on the number replaces the dead link.
+    QProcess third;
+    const QJsonObject again = startHead(third);
+    QVERIFY2(!again.isEmpty(), third.readAllStandardError().constData());
+    QCOMPARE(zelo::resolvePortDevice(14).path, again.value("device").toString());
+    QCOMPARE(hex(talk(link, frame(1, 0, 0x51), 7)), QStringLiteral("FF 01 00 59 00 00 5A"));
+    third.terminate();
+    QVERIFY(third.waitForFinished(10000));
+    QVERIFY(!isLink(link));
 }
 
 QTEST_GUILESS_MAIN(TestCamSim)
