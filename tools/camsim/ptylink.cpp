@@ -28,6 +28,17 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Whether `path` opens the device that descriptor `fd` holds.
+bool leadsTo(const QByteArray &path, int fd)
+{
+    struct stat viaPath {
+    };
+    struct stat held {
+    };
+    return ::stat(path.constData(), &viaPath) == 0 && ::fstat(fd, &held) == 0 &&
+           viaPath.st_rdev == held.st_rdev;
+}
+
 } // namespace
 
 PtyLink::PtyLink(QObject *parent) : QObject(parent)
@@ -150,10 +161,7 @@ QString PtyLink::publishLink(const QString &link)
     // device's number to next.
     const QByteArray target =
         "/proc/" + QByteArray::number(qint64(::getpid())) + "/fd/" + QByteArray::number(m_device);
-    struct stat viaTarget {
-    }, held{};
-    if (::stat(target.constData(), &viaTarget) != 0 || ::fstat(m_device, &held) != 0 ||
-        viaTarget.st_rdev != held.st_rdev)
+    if (!leadsTo(target, m_device))
         return QStringLiteral("cannot reach the terminal through %1")
             .arg(QString::fromLatin1(target));
 
