@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,6 +78,13 @@ void PseudoTerminal::hangUp()
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;
+}
+
+bool isLink(const QString &path)
+{
+    struct stat entry {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode);
 }
 
 TemporaryConfigHome::TemporaryConfigHome()

@@ -37,6 +37,9 @@ private:
     QString m_devicePath;
 };
 
+// Whether `path` is a link, dangling or not.
+bool isLink(const QString &path);
+
 // Points XDG_CONFIG_HOME at a temporary folder for the life of the object, so
 // tests bind ports without touching the user's own port directory.
 class TemporaryConfigHome
