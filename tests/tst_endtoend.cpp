@@ -64,8 +64,7 @@ struct HeadFixture {
     VirtualHead head;
     QJsonObject ready;
     BoxAnswers boxes;
-    HAUPT window{[] {
-    }};
+    HAUPT window{[] {}, &boxes};
 };
 
 } // namespace
