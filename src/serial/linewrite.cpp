@@ -44,9 +44,11 @@ QString writeByteWithin(int descriptor, char byte, std::chrono::milliseconds bou
             return systemError(errno);
         if (ready == 0)
             return QStringLiteral("the line took nothing for %1 ms").arg(bound.count());
-        if ((room.revents & POLLOUT) == 0)
-            return (room.revents & POLLHUP) != 0 ? QStringLiteral("the line hung up")
-                                                 : QStringLiteral("the device reports an error");
+        // A hang-up may come with room to write, into a line that leads nowhere.
+        if ((room.revents & POLLHUP) != 0)
+            return QStringLiteral("the line hung up");
+        if ((room.revents & (POLLERR | POLLNVAL)) != 0)
+            return QStringLiteral("the device reports an error");
     }
 }
 
