@@ -78,8 +78,7 @@ struct HeadFixture {
     VirtualHead head;
     QJsonObject ready;
     BoxAnswers boxes;
-    HAUPT window{[] {
-    }};
+    HAUPT window{[] {}, &boxes};
 };
 
 } // namespace

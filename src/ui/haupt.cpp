@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "haupt.h"
 
+#include "dialogs.h"
 #include "hauptdesign.h"
 #include "hilfe1.h"
 #include "logbox.h"
@@ -57,7 +58,8 @@ void endWholeProgram()
 
 } // namespace
 
-HAUPT::HAUPT(PortCommands::EndProgram endProgram)
+HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
+    : m_modalBoxes(std::make_unique<ModalDialogs>(this))
 {
     setWindowIcon(pictureIcon(Picture::Trefoil));
     MSComm1 = new SerialControl(this);
@@ -66,16 +68,17 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram)
     buildMenus();
     buildTabOrder();
 
+    Dialogs &answers = boxes ? *boxes : *m_modalBoxes;
     m_frame = std::make_unique<FrameRegister>(Text_B0);
     m_clock = std::make_unique<StatusClock>(*this, *Timer1, *MSComm1, *MENUE_PORT, *MENUE_OPEN,
                                             *MENUE_CLOSE);
-    m_transmit = std::make_unique<Transmit>(*m_frame, *Text1, *MSComm1, *m_clock, this);
+    m_transmit = std::make_unique<Transmit>(*m_frame, *Text1, *MSComm1, *m_clock, answers);
     m_presets = std::make_unique<CommandPresets>(*m_frame, *HScroll_SPEED_H, *HScroll_SPEED_V,
                                                  *Frame_ZELO, *m_transmit);
-    m_stepping = std::make_unique<ByteStepping>(*m_frame, *m_transmit, this);
+    m_stepping = std::make_unique<ByteStepping>(*m_frame, *m_transmit, answers);
     m_portCommands = std::make_unique<PortCommands>(
         *MSComm1, *m_clock, endProgram ? std::move(endProgram) : endWholeProgram);
-    m_portSelection = std::make_unique<PortSelection>(*MSComm1, this);
+    m_portSelection = std::make_unique<PortSelection>(*MSComm1, answers);
     wireEvents();
 
     Timer1->start(kTimerStartMs);

@@ -26,6 +26,7 @@ class QTimer;
 
 namespace zelo {
 
+class Dialogs;
 class LogBox;
 
 // The main window: every control of the operator's working surface, built
@@ -35,8 +36,9 @@ class HAUPT : public QMainWindow
     Q_OBJECT
 
 public:
-    // "End" ends the whole program unless `endProgram` says otherwise.
-    explicit HAUPT(PortCommands::EndProgram endProgram = {});
+    // "End" ends the whole program unless `endProgram` says otherwise; the
+    // boxes are shown over the window unless `boxes` answers them.
+    explicit HAUPT(PortCommands::EndProgram endProgram = {}, Dialogs *boxes = nullptr);
     ~HAUPT() override;
 
     // Runs once before the window is first shown: one clock tick, then the
@@ -86,6 +88,7 @@ private:
     void buildTabOrder();
     void wireEvents();
 
+    std::unique_ptr<Dialogs> m_modalBoxes;
     std::unique_ptr<FrameRegister> m_frame;
     std::unique_ptr<StatusClock> m_clock;
     std::unique_ptr<Transmit> m_transmit;

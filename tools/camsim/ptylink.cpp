@@ -83,10 +83,7 @@ bool PtyLink::open(int portNumber, QString *error)
         return false;
     };
     if (portNumber < kLowestPortNumber || portNumber > kHighestPortNumber)
-        return fail(QStringLiteral("%1 is no port number (%2 to %3)")
-                        .arg(portNumber)
-                        .arg(kLowestPortNumber)
-                        .arg(kHighestPortNumber));
+        return fail(noPortNumber(QString::number(portNumber)));
     if (m_master >= 0)
         return fail(QStringLiteral("the terminal is open already"));
 
