@@ -205,8 +205,7 @@ void TestEndToEnd::killedHeadLeavesNoWayIntoATerminal()
         QSKIP("another program took the freed terminal number first");
 
     BoxAnswers boxes;
-    HAUPT window{[] {
-    }};
+    HAUPT window{[] {}, &boxes};
     window.Form_Load();
     boxes.answers.push_back(QStringLiteral("7"));
     window.MENUE_PORT->trigger();
