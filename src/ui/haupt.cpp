@@ -8,6 +8,7 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,35 @@ void speak(QWidget *control, const Spoken &spoken)
     control->setAccessibleName(QString::fromUtf8(spoken.name));
     if (spoken.description)
         control->setAccessibleDescription(QString::fromUtf8(spoken.description));
+}
+
+// The labels of the design are small for the dialog font: a smaller face
+// keeps their captions whole.
+constexpr int kLabelFontPixels = 10;
+
+void fitLabel(QLabel *label)
+{
+    QFont small = label->font();
+    small.setPixelSize(kLabelFontPixels);
+    label->setFont(small);
+}
+
+// A byte field is 22 x 16 pixels and must show four hex digits whole: a
+// thin frame, no inner margin and a small monospaced face leave room for
+// the widest digits.
+constexpr int kByteFieldFontPixels = 8;
+constexpr int kLineEditInnerMargin = 2; // kept by QLineEdit beside its text
+
+void fitByteField(QLineEdit *field, const QColor &background)
+{
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPixelSize(kByteFieldFontPixels);
+    field->setFont(digits);
+    field->setTextMargins(-kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0);
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid palette(dark); padding: 0; color: black; "
+                       "background: %1; }")
+            .arg(background.name()));
 }
 
 void endWholeProgram()
@@ -192,6 +222,7 @@ void HAUPT::buildSpeed()
     auto speedRow = [this](const SpeedRowSpec &spec, QLabel *&label, QScrollBar *&bar) {
         label = new QLabel(QString::fromUtf8(spec.caption), Frame4);
         addControl(label, QString::fromLatin1(spec.labelName), spec.label, spec.labelTab);
+        fitLabel(label);
         bar = new QScrollBar(Qt::Horizontal, Frame4);
         addControl(bar, QString::fromLatin1(spec.scrollBarName), spec.scrollBar, spec.scrollBarTab);
         speak(bar, spec.spoken);
@@ -222,6 +253,7 @@ void HAUPT::buildByteEditor()
         auto *label = new QLabel(columnName, Frame1);
         addControl(label, QStringLiteral("Label2_%1").arg(column.member),
                    inColumn(kColumnLabel, column.left), column.tab);
+        fitLabel(label);
         Label2[column.member] = label;
 
         // The "+" and "-" buttons over and under the field.
@@ -247,10 +279,7 @@ void HAUPT::buildByteEditor()
         field->setToolTip(QString::fromUtf8(spec.toolTip));
         field->setAccessibleName(columnName);
         field->setAccessibleDescription(field->toolTip());
-        QPalette colours = field->palette();
-        colours.setColor(QPalette::Base, QColor::fromRgb(spec.background));
-        colours.setColor(QPalette::Text, Qt::black);
-        field->setPalette(colours);
+        fitByteField(field, QColor::fromRgb(spec.background));
         Text_B0[i] = field;
 
         Command_MINUS[i] =
