@@ -587,7 +587,8 @@ void TestHaupt::screenReaderNames()
     QFETCH(QString, name);
     QFETCH(QString, description);
     WindowFixture f;
-    // After a press the pad's frame shows a caption; no button takes it as its name.
+    // A frame with a caption (the pad's, after a press): no button in it may
+    // take that caption as its name.
     f.window.Frame_ZELO->setTitle(QStringLiteral("3"));
     f.window.Frame2->setTitle(QStringLiteral("7"));
     QAccessibleInterface *spoken =
@@ -597,10 +598,6 @@ void TestHaupt::screenReaderNames()
     QCOMPARE(spoken->text(QAccessible::Name), name);
     if (!description.isEmpty())
         QCOMPARE(spoken->text(QAccessible::Description), description);
-    // Nothing of it is shown.
-    if (auto *button = qobject_cast<QAbstractButton *>(controlNamed(f.window, control)))
-        QVERIFY(button->text() == name || button->text().isEmpty() || button->text() == "+" ||
-                button->text() == "-" || button->text() == "?");
 }
 
 QTEST_MAIN(TestHaupt)

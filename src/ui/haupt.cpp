@@ -73,7 +73,7 @@ private:
 };
 
 // No button is the window's default button.
-template <class Button> Button *pushButton(Button *button)
+template <class Button> Button *withoutDefault(Button *button)
 {
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -113,7 +113,8 @@ void fitByteField(QLineEdit *field, const QColor &background)
     field->setTextMargins(-kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0);
     field->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid palette(dark); padding: 0; color: black; "
-                       "background: %1; }")
+                       "background: %1; }"
+                       "QLineEdit:focus { border-color: palette(highlight); }")
             .arg(background.name()));
 }
 
@@ -213,7 +214,8 @@ void HAUPT::buildDirectionPad()
 {
     Frame_ZELO = buildFrame(kFrameZELO);
     for (const PadButtonSpec &spec : kDirectionPad)
-        addCommandButton(spec.button, pushButton(new GraphicalButton(spec.picture, Frame_ZELO)));
+        addCommandButton(spec.button,
+                         withoutDefault(new GraphicalButton(spec.picture, Frame_ZELO)));
 }
 
 void HAUPT::buildSpeed()
@@ -239,7 +241,7 @@ void HAUPT::buildLensAndPresetButtons()
 {
     Frame2 = buildFrame(kFrame2);
     for (const CommandButtonSpec &spec : kLensAndPresetButtons)
-        addCommandButton(spec, pushButton(new QPushButton(Frame2)));
+        addCommandButton(spec, withoutDefault(new QPushButton(Frame2)));
 }
 
 void HAUPT::buildByteEditor()
@@ -259,7 +261,7 @@ void HAUPT::buildByteEditor()
         // The "+" and "-" buttons over and under the field.
         auto stepButton = [&](const char *caption, const char *array, const Place &row, int tab,
                               const char *direction) {
-            auto *button = pushButton(new QPushButton(QString::fromLatin1(caption), Frame1));
+            auto *button = withoutDefault(new QPushButton(QString::fromLatin1(caption), Frame1));
             addControl(button, QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(i),
                        inColumn(row, left), tab);
             button->setAccessibleName(columnName + QLatin1Char(' ') + QLatin1String(caption));
@@ -286,7 +288,7 @@ void HAUPT::buildByteEditor()
             stepButton("-", "Command_MINUS", kMinusButton, kMinusTabBase + i, "down");
     }
 
-    Command_ZELO_TX = pushButton(new QPushButton(QStringLiteral("TX"), Frame1));
+    Command_ZELO_TX = withoutDefault(new QPushButton(QStringLiteral("TX"), Frame1));
     addControl(Command_ZELO_TX, QStringLiteral("Command_ZELO_TX"), kTransmitButton, kTransmitTab);
     speak(Command_ZELO_TX, kTransmitSpoken);
     QFont transmitFont(QString::fromLatin1(kTransmitFontFamily));
@@ -295,7 +297,7 @@ void HAUPT::buildByteEditor()
     transmitFont.setBold(true);
     Command_ZELO_TX->setFont(transmitFont);
 
-    CommandHILFE1 = pushButton(new QPushButton(QStringLiteral("?"), Frame1));
+    CommandHILFE1 = withoutDefault(new QPushButton(QStringLiteral("?"), Frame1));
     addControl(CommandHILFE1, QStringLiteral("CommandHILFE1"), kHelpButton, kHelpButtonTab);
     speak(CommandHILFE1, kHelpButtonSpoken);
 }

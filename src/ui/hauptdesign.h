@@ -67,6 +67,7 @@ struct PadButtonSpec {
     Picture picture;
 };
 
+// Frame_ZELO: the direction pad.
 inline constexpr std::array<PadButtonSpec, 5> kDirectionPad{{
     {{3, {1560, 480, 1000, 1000}, 2, "UP", {"UP", "Tilt up"}}, Picture::UpArrow},
     {{1, {480, 1560, 1000, 1000}, 4, "left", {"left", "Pan left"}}, Picture::LeftArrow},
@@ -74,21 +75,6 @@ inline constexpr std::array<PadButtonSpec, 5> kDirectionPad{{
     {{2, {2640, 1560, 1000, 1000}, 3, "reight", {"reight", "Pan right"}}, Picture::RightArrow},
     {{4, {1560, 2640, 1000, 1000}, 1, "DOWN", {"DOWN", "Tilt down"}}, Picture::DownArrow},
 }};
-
-inline constexpr std::array<CommandButtonSpec, 10> kLensAndPresetButtons{{
-    {5, {240, 240, 600, 400}, 14, "Z+", {"Z+", "Zoom in"}},
-    {6, {240, 720, 600, 400}, 13, "Z-", {"Z-", "Zoom out"}},
-    {7, {960, 240, 600, 400}, 12, "F+", {"F+", "Focus far"}},
-    {8, {960, 720, 600, 400}, 11, "F-", {"F-", "Focus near"}},
-    {9, {1680, 240, 600, 400}, 10, "Set P", {"Set P", "Set preset 0"}},
-    {10, {1680, 720, 600, 400}, 9, "Call P", {"Call P", "Call preset 0"}},
-    {11, {2400, 240, 600, 400}, 8, "", {"Button 11, no command", nullptr}},
-    {12, {2400, 720, 600, 400}, 7, "", {"Button 12, no command", nullptr}},
-    {13, {3120, 240, 600, 400}, 35, "", {"Button 13, no command", nullptr}},
-    {14, {3120, 720, 600, 400}, 36, "", {"Button 14, no command", nullptr}},
-}};
-
-static_assert(kDirectionPad.size() + kLensAndPresetButtons.size() == kCommandButtonCount);
 
 // Frame4, "Speed": a label and a scroll bar for pan (H) and tilt (V).
 struct SpeedRowSpec {
@@ -111,6 +97,22 @@ inline constexpr SpeedRowSpec kSpeedV{
 inline constexpr int kSpeedMinimum = 0;
 inline constexpr int kSpeedMaximum = 100;
 inline constexpr int kSpeedStart = 20;
+
+// Frame2: the lens and preset buttons.
+inline constexpr std::array<CommandButtonSpec, 10> kLensAndPresetButtons{{
+    {5, {240, 240, 600, 400}, 14, "Z+", {"Z+", "Zoom in"}},
+    {6, {240, 720, 600, 400}, 13, "Z-", {"Z-", "Zoom out"}},
+    {7, {960, 240, 600, 400}, 12, "F+", {"F+", "Focus far"}},
+    {8, {960, 720, 600, 400}, 11, "F-", {"F-", "Focus near"}},
+    {9, {1680, 240, 600, 400}, 10, "Set P", {"Set P", "Set preset 0"}},
+    {10, {1680, 720, 600, 400}, 9, "Call P", {"Call P", "Call preset 0"}},
+    {11, {2400, 240, 600, 400}, 8, "", {"Button 11, no command", nullptr}},
+    {12, {2400, 720, 600, 400}, 7, "", {"Button 12, no command", nullptr}},
+    {13, {3120, 240, 600, 400}, 35, "", {"Button 13, no command", nullptr}},
+    {14, {3120, 720, 600, 400}, 36, "", {"Button 14, no command", nullptr}},
+}};
+
+static_assert(kDirectionPad.size() + kLensAndPresetButtons.size() == kCommandButtonCount);
 
 // Frame1, the byte editor: seven columns 420 apart.
 inline constexpr int byteColumnLeft(int column)
