@@ -4,6 +4,7 @@
 #include "frame/bytestepping.h"
 #include "frame/commandpresets.h"
 #include "frame/frameregister.h"
+#include "frame/presettable.h"
 #include "frame/transmit.h"
 #include "serial/portcommands.h"
 #include "serial/portselection.h"
@@ -29,6 +30,13 @@ namespace zelo {
 class Dialogs;
 class LogBox;
 
+namespace design {
+struct FrameSpec;
+struct Place;
+struct Spoken;
+struct CommandButtonSpec;
+} // namespace design
+
 // The main window: every control of the operator's working surface, built
 // from the design tables, each event wired to its one handler.
 class HAUPT : public QMainWindow
@@ -49,12 +57,12 @@ public:
     QWidget *client = nullptr;
     LogBox *Text1 = nullptr;
     QGroupBox *Frame_ZELO = nullptr;
-    QGroupBox *Frame4 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    std::array<QAbstractButton *, 15> Command1_ZELO{};
-    QLabel *Label1 = nullptr;
-    QLabel *Label3 = nullptr;
+    QGroupBox *Frame4 = nullptr; // the speed bars and their labels
+    QGroupBox *Frame2 = nullptr; // the lens and preset buttons, Command1_ZELO(5) to (14)
+    QGroupBox *Frame1 = nullptr; // the byte editor: fields, +/- buttons, TX and "?"
+    std::array<QAbstractButton *, kCommandButtonCount> Command1_ZELO{};
+    QLabel *Label1 = nullptr; // "H", beside the pan speed bar
+    QLabel *Label3 = nullptr; // "V", beside the tilt speed bar
     QScrollBar *HScroll_SPEED_H = nullptr;
     QScrollBar *HScroll_SPEED_V = nullptr;
     std::map<int, QLabel *> Label2;
@@ -83,7 +91,18 @@ public:
     PortSelection &portSelection() { return *m_portSelection; }
 
 private:
-    void buildControls();
+    // One builder for each frame of the design.
+    void buildClientArea();
+    void buildLog();
+    void buildDirectionPad();
+    void buildLensAndPresetButtons();
+    void buildSpeed();
+    void buildByteEditor();
+    QGroupBox *buildFrame(const design::FrameSpec &spec);
+    void addCommandButton(const design::CommandButtonSpec &spec, QAbstractButton *button);
+    // Names, places and enters a control in the keyboard order; the one
+    // place where a control's focus policy is set.
+    void addControl(QWidget *control, const QString &name, const design::Place &place, int tab);
     void buildMenus();
     void buildTabOrder();
     void wireEvents();
