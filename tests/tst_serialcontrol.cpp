@@ -25,6 +25,8 @@ struct LineOnPortOne {
     PseudoTerminal line;
     bool bound = line.bindAs(1);
     SerialControl port;
+
+    bool open() { return bound && port.setPortOpen(true).ok(); }
 };
 
 // What the far end of a full line does while the program waits for room.
@@ -245,8 +247,7 @@ void TestSerialControl::portNumberStaysWhileOpen()
 {
     LineOnPortOne f;
     SerialControl &port = f.port;
-    QVERIFY(f.bound);
-    QVERIFY(port.setPortOpen(true).ok());
+    QVERIFY(f.open());
     QVERIFY(!port.setCommPort(2).ok());
     QCOMPARE(port.CommPort(), qint16(1));
     QVERIFY(port.PortOpen());
@@ -257,8 +258,7 @@ void TestSerialControl::settingsTakeEffectOnOpenPort()
     LineOnPortOne f;
     PseudoTerminal &line = f.line;
     SerialControl &port = f.port;
-    QVERIFY(f.bound);
-    QVERIFY(port.setPortOpen(true).ok());
+    QVERIFY(f.open());
 
     const SerialResult changed = port.setSettings("9600,n,8,2");
     QVERIFY2(changed.ok(), qPrintable(changed.error));
@@ -285,8 +285,7 @@ void TestSerialControl::hungUpLineReadsClosedAtNextWrite()
     LineOnPortOne f;
     PseudoTerminal &line = f.line;
     SerialControl &port = f.port;
-    QVERIFY(f.bound);
-    QVERIFY(port.setPortOpen(true).ok());
+    QVERIFY(f.open());
     QVERIFY(port.setOutput(QStringLiteral("A")).ok());
 
     line.hangUp();

@@ -24,6 +24,15 @@ enum class Outcome {
     NoValue,      // the field holds no hex value
 };
 
+// The base frame with `text` in `field`, written into the window's fields.
+QStringList withField(WindowFixture &f, int field, const QString &text)
+{
+    QStringList fields = kBaseFrame;
+    fields[field] = text;
+    f.setFieldTexts(fields);
+    return fields;
+}
+
 void click(WindowFixture &f, int field, int direction)
 {
     (direction > 0 ? f.window.Command_PLUS : f.window.Command_MINUS)[field]->click();
@@ -126,9 +135,7 @@ void TestStepping::twoCharacterField()
 
     WindowFixture f;
     QVERIFY(f.openPort());
-    QStringList fields = kBaseFrame;
-    fields[field] = before;
-    f.setFieldTexts(fields);
+    QStringList fields = withField(f, field, before);
 
     click(f, field, direction);
 
@@ -273,9 +280,7 @@ void TestStepping::fieldWithoutValue()
 
     WindowFixture f;
     QVERIFY(f.openPort());
-    QStringList fields = kBaseFrame;
-    fields[field] = text;
-    f.setFieldTexts(fields);
+    QStringList fields = withField(f, field, text);
 
     click(f, field, direction);
 

@@ -11,12 +11,12 @@ namespace zelo::camsim {
 
 namespace {
 
-const QColor kBody(0x33, 0x4E, 0x68);
-const QColor kLens(0x1F, 0x2A, 0x36);
-const QColor kView(0x2F, 0x80, 0xED);
-const QColor kMoving(0xE8, 0x83, 0x1A);
-const QColor kScale(0x8A, 0x94, 0x9E);
-const QColor kPreset(0x2E, 0x9E, 0x5B);
+const QColor kBody = QColor::fromRgb(0x334E68);
+const QColor kLens = QColor::fromRgb(0x1F2A36);
+const QColor kView = QColor::fromRgb(0x2F80ED);
+const QColor kMoving = QColor::fromRgb(0xE8831A);
+const QColor kScale = QColor::fromRgb(0x8A949E);
+const QColor kPreset = QColor::fromRgb(0x2E9E5B);
 
 // Field of view across the picture at 1x; it narrows as the zoom grows.
 constexpr double kWideViewDegrees = 60.0;
