@@ -24,8 +24,7 @@ std::variant<LineSettings, QString> parseLineSettings(const QString &text)
     settings.baudRate = parts[0].trimmed().toInt(&ok);
     if (!ok || settings.baudRate <= 0 || settings.baudRate > kHighestBaudRate)
         return QStringLiteral("baud rate \"%1\" cannot be set: give a whole number from 1 to %2")
-            .arg(parts[0].trimmed())
-            .arg(kHighestBaudRate);
+            .arg(parts[0].trimmed(), QString::number(kHighestBaudRate));
 
     const QString parity = parts[1].trimmed().toLower();
     if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity))
