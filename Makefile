@@ -41,3 +41,18 @@ format:
 
 clean:
 	@rm -rf $(BUILD)
+
+# The .deb: a Release build of its own with Debian's hardening flags and no
+# debug information, holding only what the package needs (no tests).
+PACKAGE_BUILD ?= build-package
+.PHONY: package package-check
+package: deps
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g; \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target zelo-package-files
+	@cd $(PACKAGE_BUILD) && rm -f zelo_*.deb && cpack -G DEB
+
+package-check: package
+	@scripts/check-package $(PACKAGE_BUILD)

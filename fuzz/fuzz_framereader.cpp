@@ -23,6 +23,7 @@ namespace {
 
 using Piece = FrameReader::Piece;
 
+constexpr char kSync = char(kSyncByte);
 constexpr std::uint8_t kAddress = 1;
 // Long enough to reach any preset from anywhere.
 constexpr std::int64_t kPresetReachedMs = 2000;
@@ -36,7 +37,7 @@ QString hex(const QByteArray &bytes)
 
 bool sumMatches(const QByteArray &bytes)
 {
-    std::array<std::uint8_t, kFrameLength - 1> head{};
+    FrameHead head{};
     std::memcpy(head.data(), bytes.constData(), head.size());
     return frameChecksum(head) == std::uint8_t(bytes.at(kFrameLength - 1));
 }
@@ -47,7 +48,7 @@ QByteArray consumed(const Piece &piece)
 {
     if (piece.kind != Piece::Kind::ChecksumError)
         return piece.bytes;
-    const qsizetype next = piece.bytes.indexOf(FrameReader::kSync, 1);
+    const qsizetype next = piece.bytes.indexOf(kSync, 1);
     return next < 0 ? piece.bytes : piece.bytes.left(next);
 }
 
@@ -55,11 +56,11 @@ void checkPiece(const Piece &piece, const QByteArray &stream)
 {
     if (piece.kind == Piece::Kind::Garbage) {
         FUZZ_CHECK(!piece.bytes.isEmpty(), hex(stream));
-        FUZZ_CHECK(!piece.bytes.contains(FrameReader::kSync), hex(stream));
+        FUZZ_CHECK(!piece.bytes.contains(kSync), hex(stream));
         return;
     }
-    FUZZ_CHECK(piece.bytes.size() == FrameReader::kFrameSize, hex(stream));
-    FUZZ_CHECK(piece.bytes.at(0) == FrameReader::kSync, hex(stream));
+    FUZZ_CHECK(piece.bytes.size() == kFrameLength, hex(stream));
+    FUZZ_CHECK(piece.bytes.at(0) == kSync, hex(stream));
     FUZZ_CHECK(sumMatches(piece.bytes) == (piece.kind == Piece::Kind::Frame), hex(stream));
 }
 
@@ -217,8 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // What came out plus what waits is what went in, in order.
         const QByteArray pending = reader.pending();
         FUZZ_CHECK(taken + pending == stream, shown);
-        FUZZ_CHECK(pending.isEmpty() ||
-                       (pending.at(0) == FrameReader::kSync && pending.size() < kFrameLength),
+        FUZZ_CHECK(pending.isEmpty() || (pending.at(0) == kSync && pending.size() < kFrameLength),
                    shown);
 
         wait(head, kWaits[control >> 5], shown);

@@ -72,6 +72,23 @@ void checkRefusal(const QString &text, const QString &message)
     FUZZ_CHECK(!accepted(probe.join(QLatin1Char(','))), text);
 }
 
+// Every number of the text is read one way: a leading zero on baud rate,
+// data bits or stop bits changes nothing.
+void checkLeadingZeros(const QString &text, const std::variant<LineSettings, QString> &result)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return;
+    for (int number : {0, 2, 3}) {
+        QStringList padded = parts;
+        padded[number] = QLatin1Char('0') + parts[number].trimmed();
+        const auto again = parseLineSettings(padded.join(QLatin1Char(',')));
+        FUZZ_CHECK(again.index() == result.index(), text);
+        if (const auto *settings = std::get_if<LineSettings>(&result))
+            FUZZ_CHECK(std::get<LineSettings>(again) == *settings, text);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -80,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto result = parseLineSettings(text);
+    checkLeadingZeros(text, result);
     if (const auto *message = std::get_if<QString>(&result)) {
         checkRefusal(text, *message);
         return 0;

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -58,7 +60,8 @@ QByteArray PseudoTerminal::read(int count, int timeoutMs)
         if (::poll(&p, 1, left) <= 0)
             continue;
         char buffer[4096];
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        const ssize_t n =
+            ::read(m_master, buffer, std::min(sizeof buffer, std::size_t(count - got.size())));
         if (n > 0)
             got.append(buffer, n);
         else
@@ -77,6 +80,33 @@ void PseudoTerminal::hangUp()
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;
+}
+
+bool isLink(const QString &path)
+{
+    struct stat entry {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
+int PseudoTerminal::fillDriverBuffer()
+{
+    const int device =
+        ::open(QFile::encodeName(m_devicePath).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (device < 0)
+        return 0;
+    // The driver moves bytes on towards the reading side in the background,
+    // so the buffer is full only when a pause frees no more room.
+    const QByteArray block(256, 'x');
+    int taken = 0;
+    for (int round = 1; round > 0; ::usleep(50000)) {
+        round = 0;
+        for (ssize_t n; (n = ::write(device, block.constData(), block.size())) > 0;)
+            round += int(n);
+        taken += round;
+    }
+    ::close(device);
+    return taken;
 }
 
 TemporaryConfigHome::TemporaryConfigHome()

@@ -23,7 +23,7 @@ public:
     bool bindAs(int portNumber);
 
     // Reads what has arrived until `count` bytes are there or `timeoutMs`
-    // passed; returns what it got.
+    // passed; returns what it got, never more than `count` bytes.
     QByteArray read(int count, int timeoutMs = 2000);
     // Everything that arrives within `ms`.
     QByteArray drain(int ms = 100);
@@ -31,11 +31,19 @@ public:
     // Hangs up: closes the master side, as when the far end goes away.
     void hangUp();
 
+    // Writes into the device side until the driver's buffer takes no more,
+    // as if the far end had stopped reading long ago; returns how many bytes
+    // it took. Call it before the program opens the device.
+    int fillDriverBuffer();
+
 private:
     int m_master = -1;
     int m_slave = -1;
     QString m_devicePath;
 };
+
+// Whether `path` is a link, dangling or not.
+bool isLink(const QString &path);
 
 // Points XDG_CONFIG_HOME at a temporary folder for the life of the object, so
 // tests bind ports without touching the user's own port directory.

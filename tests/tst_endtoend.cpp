@@ -6,8 +6,11 @@
 #include "headlesslines.h"
 #include "windowfixture.h"
 
+#include "serial/portdirectory.h"
 #include "ui/logbox.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -16,21 +19,25 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 using namespace zelo;
 
 namespace {
 
 constexpr int kWaitMs = 5000;
 
-// The virtual head in headless mode, bound as COM 1 in the fixture's port
-// directory.
+// The virtual head in headless mode, bound as COM <portNumber> in the
+// fixture's port directory.
 class VirtualHead
 {
 public:
-    VirtualHead()
+    explicit VirtualHead(int portNumber = 1)
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(ZELO_CAMSIM_PROGRAM), {"--headless", "--port", "1"});
+        m_process.start(QStringLiteral(ZELO_CAMSIM_PROGRAM),
+                        {"--headless", "--port", QString::number(portNumber)});
     }
     ~VirtualHead()
     {
@@ -45,6 +52,13 @@ public:
     void end()
     {
         m_process.terminate();
+        m_process.waitForFinished(kWaitMs);
+    }
+
+    // SIGKILL: no chance to tidy up after itself.
+    void kill()
+    {
+        m_process.kill();
         m_process.waitForFinished(kWaitMs);
     }
 
@@ -64,8 +78,7 @@ struct HeadFixture {
     VirtualHead head;
     QJsonObject ready;
     BoxAnswers boxes;
-    HAUPT window{[] {
-    }};
+    HAUPT window{[] {}, &boxes};
 };
 
 } // namespace
@@ -79,6 +92,7 @@ private slots:
     void presetsSetAndCalled();
     void typedWrongChecksumIsReplaced();
     void headEndedWhileOpen();
+    void killedHeadLeavesNoWayIntoATerminal();
 };
 
 void TestEndToEnd::directionsReachTheHead()
@@ -162,6 +176,47 @@ void TestEndToEnd::headEndedWhileOpen()
     // The program carries on: the next send takes the closed-port path.
     f.window.Command_ZELO_TX->click();
     QCOMPARE(f.boxes.messages.back().text, QStringLiteral("Port not open"));
+}
+
+void TestEndToEnd::killedHeadLeavesNoWayIntoATerminal()
+{
+    TemporaryConfigHome home;
+    VirtualHead head(7);
+    const QString device = head.next("ready").value("device").toString();
+    QVERIFY(!device.isEmpty());
+    head.kill();
+    QVERIFY(QFileInfo(portLinkPath(7)).isSymLink()); // left behind
+
+    // The kernel hands the freed terminal number to a later terminal; keep
+    // the ones that got another number, so each try takes a new one.
+    std::vector<std::unique_ptr<PseudoTerminal>> terminals;
+    PseudoTerminal *foreign = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (!foreign && clock.elapsed() < kWaitMs) {
+        terminals.push_back(std::make_unique<PseudoTerminal>());
+        QVERIFY(terminals.back()->isValid());
+        if (terminals.back()->devicePath() == device)
+            foreign = terminals.back().get();
+        else
+            QTest::qWait(50);
+    }
+    if (!foreign)
+        QSKIP("another program took the freed terminal number first");
+
+    BoxAnswers boxes;
+    HAUPT window{[] {}, &boxes};
+    window.Form_Load();
+    boxes.answers.push_back(QStringLiteral("7"));
+    window.MENUE_PORT->trigger();
+    QCOMPARE(window.MSComm1->CommPort(), 7);
+    window.MENUE_OPEN->trigger();
+    QVERIFY(!window.MSComm1->PortOpen());
+    QCOMPARE(window.windowTitle(), QStringLiteral("COM 7 kann nicht geöffnet werde"));
+
+    window.Command_ZELO_TX->click();
+    QCOMPARE(boxes.messages.back().text, QStringLiteral("Port not open"));
+    QCOMPARE(foreign->drain(500), QByteArray());
 }
 
 QTEST_MAIN(TestEndToEnd)

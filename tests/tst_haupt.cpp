@@ -4,8 +4,11 @@
 #include "frame/frameregister.h"
 #include "ui/logbox.h"
 #include "ui/module1.h"
+#include "ui/pictures.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +35,15 @@ private slots:
     void byteFieldsHoldTheirLimit_data();
     void byteFieldsHoldTheirLimit();
     void tabOrder();
+    void tabKeyWalksTheOrderRoundAndBack();
+    void windowShrinksAndGrowsWithoutMovingAnything();
+    void textsFitTheirRoom_data();
+    void textsFitTheirRoom();
+    void padButtonsShowTheirPicturePixelForPixel_data();
+    void padButtonsShowTheirPicturePixelForPixel();
+    void controlsCarryTheirDesignNames();
+    void screenReaderNames_data();
+    void screenReaderNames();
     void menuTree();
     void startUpShowsCentredWindowWithClockAndFocusOnDown();
     void closingTheWindowClosesThePort();
@@ -38,37 +51,30 @@ private slots:
 
 namespace {
 
+// Controls by their design name; an array member "Text_B0(5)" is the
+// widget named "Text_B0_5".
 QWidget *controlNamed(HAUPT &w, const QString &name)
 {
-    static const QRegularExpression indexed(R"((\w+)\((\d+)\))");
-    const auto match = indexed.match(name);
-    if (match.hasMatch()) {
-        const QString array = match.captured(1);
-        const int i = match.captured(2).toInt();
-        if (array == "Command1_ZELO")
-            return w.Command1_ZELO[i];
-        if (array == "Text_B0")
-            return w.Text_B0[i];
-        if (array == "Command_PLUS")
-            return w.Command_PLUS[i];
-        if (array == "Command_MINUS")
-            return w.Command_MINUS[i];
-        if (array == "Label2")
-            return w.Label2.at(i);
-    }
-    const std::map<QString, QWidget *> single{
-        {"Text1", w.Text1},
-        {"Frame_ZELO", w.Frame_ZELO},
-        {"Frame4", w.Frame4},
-        {"Frame2", w.Frame2},
-        {"Frame1", w.Frame1},
-        {"HScroll_SPEED_H", w.HScroll_SPEED_H},
-        {"HScroll_SPEED_V", w.HScroll_SPEED_V},
-        {"Label1", w.Label1},
-        {"Command_ZELO_TX", w.Command_ZELO_TX},
-        {"CommandHILFE1", w.CommandHILFE1},
-    };
-    return single.at(name);
+    QString objectName = name;
+    objectName.replace(QLatin1Char('('), QLatin1Char('_')).remove(QLatin1Char(')'));
+    return w.findChild<QWidget *>(objectName);
+}
+
+// The keyboard order of the design.
+std::vector<QWidget *> keyboardOrder(HAUPT &w)
+{
+    std::vector<QWidget *> order{w.Command1_ZELO[4],  w.Command1_ZELO[3],  w.Command1_ZELO[2],
+                                 w.Command1_ZELO[1],  w.Command1_ZELO[0],  w.Command1_ZELO[12],
+                                 w.Command1_ZELO[11], w.Command1_ZELO[10], w.Command1_ZELO[9],
+                                 w.Command1_ZELO[8],  w.Command1_ZELO[7],  w.Command1_ZELO[6],
+                                 w.Command1_ZELO[5],  w.CommandHILFE1,     w.Command_ZELO_TX};
+    for (int i = 6; i >= 0; --i)
+        order.push_back(w.Text_B0[i]);
+    order.insert(order.end(), {w.HScroll_SPEED_H, w.HScroll_SPEED_V, w.Command1_ZELO[13],
+                               w.Command1_ZELO[14], w.Text1});
+    order.insert(order.end(), w.Command_PLUS.begin(), w.Command_PLUS.end());
+    order.insert(order.end(), w.Command_MINUS.begin(), w.Command_MINUS.end());
+    return order;
 }
 
 } // namespace
@@ -144,7 +150,7 @@ void TestHaupt::startState()
 
     const QStringList captions{"",   "left",  "reight", "UP", "DOWN", "Z+", "Z-", "F+",
                                "F-", "Set P", "Call P", "",   "",     "",   ""};
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < kCommandButtonCount; ++i)
         QCOMPARE(w.Command1_ZELO[i]->text(), captions[i]);
     for (int i = 0; i < 5; ++i)
         QVERIFY(!w.Command1_ZELO[i]->icon().isNull());
@@ -199,17 +205,7 @@ void TestHaupt::tabOrder()
 {
     WindowFixture f;
     HAUPT &w = f.window;
-    std::vector<QWidget *> expected{w.Command1_ZELO[4],  w.Command1_ZELO[3],  w.Command1_ZELO[2],
-                                    w.Command1_ZELO[1],  w.Command1_ZELO[0],  w.Command1_ZELO[12],
-                                    w.Command1_ZELO[11], w.Command1_ZELO[10], w.Command1_ZELO[9],
-                                    w.Command1_ZELO[8],  w.Command1_ZELO[7],  w.Command1_ZELO[6],
-                                    w.Command1_ZELO[5],  w.CommandHILFE1,     w.Command_ZELO_TX};
-    for (int i = 6; i >= 0; --i)
-        expected.push_back(w.Text_B0[i]);
-    expected.insert(expected.end(), {w.HScroll_SPEED_H, w.HScroll_SPEED_V, w.Command1_ZELO[13],
-                                     w.Command1_ZELO[14], w.Text1});
-    expected.insert(expected.end(), w.Command_PLUS.begin(), w.Command_PLUS.end());
-    expected.insert(expected.end(), w.Command_MINUS.begin(), w.Command_MINUS.end());
+    const std::vector<QWidget *> expected = keyboardOrder(w);
 
     std::vector<QWidget *> walked{expected.front()};
     for (QWidget *next = expected.front()->nextInFocusChain(); next != expected.front();
@@ -279,6 +275,329 @@ void TestHaupt::closingTheWindowClosesThePort()
     // With the device side released, the pty can be opened exclusively again.
     SerialControl again;
     QVERIFY(again.setPortOpen(true).ok());
+}
+
+// The real key, pressed where the focus is, not a walk along Qt's focus chain:
+// a control that swallows Tab (the log box once did) stops the walk.
+void TestHaupt::tabKeyWalksTheOrderRoundAndBack()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    const QString log = QStringLiteral("FF,1,0,8,0,14,1D,\r\n");
+    w.Text1->setText(log);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const std::vector<QWidget *> order = keyboardOrder(w);
+    order.front()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), order.front());
+
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == order[step % order.size()],
+                 qPrintable(QString("Tab %1 reached %2")
+                                .arg(step)
+                                .arg(QApplication::focusWidget()->objectName())));
+    }
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY2(QApplication::focusWidget() == order[(order.size() - step) % order.size()],
+                 qPrintable(QString("Shift+Tab %1 reached %2")
+                                .arg(step)
+                                .arg(QApplication::focusWidget()->objectName())));
+    }
+    QCOMPARE(w.Text1->text(), log);
+}
+
+void TestHaupt::windowShrinksAndGrowsWithoutMovingAnything()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    std::map<QWidget *, QRect> places;
+    for (QWidget *control : w.client->findChildren<QWidget *>())
+        places[control] = control->geometry();
+    auto nothingMoved = [&] {
+        for (const auto &[control, place] : places) {
+            if (control->geometry() != place)
+                return false;
+        }
+        return true;
+    };
+
+    // Only the toolkit's own smallest window limits shrinking.
+    const QSize small(200, 150);
+    QVERIFY(w.minimumSize().width() <= small.width());
+    QVERIFY(w.minimumSize().height() <= small.height());
+    w.resize(small);
+    QTRY_COMPARE(w.size(), small);
+    QVERIFY(nothingMoved());
+
+    const QSize large(800, 800);
+    w.resize(large);
+    QTRY_COMPARE(w.size(), large);
+    QVERIFY(nothingMoved());
+    // Beyond the controls lies the window's own background.
+    const QImage shown = w.grab().toImage();
+    const QColor background = w.palette().color(QPalette::Window);
+    const qreal ratio = shown.devicePixelRatio();
+    for (const QPoint logical : {QPoint(790, 790), QPoint(600, 300), QPoint(100, 700)})
+        QCOMPARE(shown.pixelColor((logical * ratio)), background);
+}
+
+void TestHaupt::textsFitTheirRoom_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text"); // empty: the control's own caption
+
+    for (const char *label : {"Label1", "Label3"})
+        QTest::newRow(label) << label << QString();
+    for (int member : {0, 1, 2, 3, 4, 5, 7})
+        QTest::addRow("Label2(%d)", member) << QString("Label2(%1)").arg(member) << QString();
+    for (int field = 0; field < kFrameLength; ++field)
+        QTest::addRow("Text_B0(%d)", field) << QString("Text_B0(%1)").arg(field) << "FF";
+    QTest::newRow("FFFF in field 5") << "Text_B0(5)"
+                                     << "FFFF";
+    QTest::newRow("100 in field 5") << "Text_B0(5)"
+                                    << "100";
+    for (int button = 1; button <= 10; ++button)
+        QTest::addRow("Command1_ZELO(%d)", button)
+            << QString("Command1_ZELO(%1)").arg(button) << QString();
+    for (const char *button :
+         {"Command_PLUS(0)", "Command_MINUS(0)", "Command_ZELO_TX", "CommandHILFE1"})
+        QTest::newRow(button) << button << QString();
+}
+
+namespace {
+
+// The width a control gives its text, measured the way the control lays it out.
+int roomFor(QWidget *control)
+{
+    if (auto *field = qobject_cast<QLineEdit *>(control)) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth =
+            field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QRect contents =
+            field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        const QMargins margins = field->textMargins();
+        constexpr int kInnerMargin = 2; // QLineEdit keeps this beside its text
+        return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin;
+    }
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        if (!button->icon().isNull())
+            return button->width(); // a graphical button's caption spans the button
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()
+            ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+            .width();
+    }
+    return control->contentsRect().width();
+}
+
+QString textOf(QWidget *control)
+{
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    return qobject_cast<QLineEdit *>(control)->text();
+}
+
+} // namespace
+
+void TestHaupt::textsFitTheirRoom()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QWidget *widget = controlNamed(f.window, control);
+    QVERIFY(widget);
+    QStringList texts{text.isEmpty() ? textOf(widget) : text};
+    // A field must hold any hex digits up to its limit.
+    if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        for (QChar digit : QStringLiteral("0123456789ABCDEF"))
+            texts << QString(field->maxLength(), digit);
+    }
+    const QFontMetrics metrics = widget->fontMetrics();
+    const int room = roomFor(widget);
+    for (const QString &shown : texts) {
+        QVERIFY2(metrics.horizontalAdvance(shown) <= room,
+                 qPrintable(QString("\"%1\" is %2 px wide, the room %3 px")
+                                .arg(shown)
+                                .arg(metrics.horizontalAdvance(shown))
+                                .arg(room)));
+    }
+    if (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget))
+        QVERIFY(metrics.height() <= widget->contentsRect().height());
+}
+
+void TestHaupt::padButtonsShowTheirPicturePixelForPixel_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<Picture>("picture");
+    QTest::newRow("stop") << 0 << Picture::StopSign;
+    QTest::newRow("left") << 1 << Picture::LeftArrow;
+    QTest::newRow("right") << 2 << Picture::RightArrow;
+    QTest::newRow("up") << 3 << Picture::UpArrow;
+    QTest::newRow("down") << 4 << Picture::DownArrow;
+}
+
+// At any screen density the 32 x 32 image appears unscaled, centred across the
+// button; the captionless stop sign stands in its middle.
+void TestHaupt::padButtonsShowTheirPicturePixelForPixel()
+{
+    QFETCH(int, button);
+    QFETCH(Picture, picture);
+    WindowFixture f;
+    HAUPT &w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const QImage image = pictureImage(picture, 32);
+    QAbstractButton *pad = w.Command1_ZELO[button];
+    const QRectF area(QPointF(pad->mapTo(&w, QPoint(0, 0))) * ratio, QSizeF(pad->size()) * ratio);
+
+    auto matchesAt = [&](int left, int top) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) && shown.pixel(left + x, top + y) != pixel)
+                    return false;
+            }
+        }
+        return true;
+    };
+    std::vector<QPoint> found;
+    for (int top = int(area.top()); top + image.height() <= int(area.bottom()); ++top) {
+        for (int left = int(area.left()); left + image.width() <= int(area.right()); ++left) {
+            if (matchesAt(left, top))
+                found.emplace_back(left, top);
+        }
+    }
+    QCOMPARE(found.size(), std::size_t(1));
+    const QPointF centre = QPointF(found.front()) + QPointF(16, 16);
+    QVERIFY2(qAbs(centre.x() - area.center().x()) <= 1,
+             qPrintable(QString("%1 vs %2").arg(centre.x()).arg(area.center().x())));
+    if (pad->text().isEmpty())
+        QVERIFY2(qAbs(centre.y() - area.center().y()) <= 1,
+                 qPrintable(QString("%1 vs %2").arg(centre.y()).arg(area.center().y())));
+    else
+        QVERIFY(centre.y() < area.center().y()); // the caption goes below
+}
+
+void TestHaupt::controlsCarryTheirDesignNames()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    std::map<QString, QObject *> expected{
+        {"HAUPT", &w},
+        {"Text1", w.Text1},
+        {"Frame_ZELO", w.Frame_ZELO},
+        {"Frame4", w.Frame4},
+        {"Frame2", w.Frame2},
+        {"Frame1", w.Frame1},
+        {"Label1", w.Label1},
+        {"Label3", w.Label3},
+        {"HScroll_SPEED_H", w.HScroll_SPEED_H},
+        {"HScroll_SPEED_V", w.HScroll_SPEED_V},
+        {"Command_ZELO_TX", w.Command_ZELO_TX},
+        {"CommandHILFE1", w.CommandHILFE1},
+        {"Timer1", w.Timer1},
+        {"MSComm1", w.MSComm1},
+        {"MENUE_DATEI", w.MENUE_DATEI},
+        {"MENUE_END", w.MENUE_END},
+        {"MENUE_OPEN", w.MENUE_OPEN},
+        {"MENUE_CLOSE", w.MENUE_CLOSE},
+        {"MEBUE_OPTIONEN", w.MEBUE_OPTIONEN},
+        {"MENUE_PORT", w.MENUE_PORT},
+        {"PORTSCAN", w.PORTSCAN},
+        {"Settings", w.Settings},
+        {"MENUE_HILFE", w.MENUE_HILFE},
+    };
+    for (int i = 0; i < kCommandButtonCount; ++i)
+        expected[QString("Command1_ZELO_%1").arg(i)] = w.Command1_ZELO[i];
+    for (int i = 0; i < kFrameLength; ++i) {
+        expected[QString("Text_B0_%1").arg(i)] = w.Text_B0[i];
+        expected[QString("Command_PLUS_%1").arg(i)] = w.Command_PLUS[i];
+        expected[QString("Command_MINUS_%1").arg(i)] = w.Command_MINUS[i];
+    }
+    for (const auto &[member, label] : w.Label2)
+        expected[QString("Label2_%1").arg(member)] = label;
+
+    for (const auto &[name, object] : expected)
+        QVERIFY2(object->objectName() == name, qPrintable(name + " is " + object->objectName()));
+}
+
+void TestHaupt::screenReaderNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description"); // empty: not checked
+
+    const auto button = QAccessible::Button;
+    QTest::newRow("stop") << "Command1_ZELO(0)" << button << "STOP" << QString();
+    QTest::newRow("left") << "Command1_ZELO(1)" << button << "left" << QString();
+    QTest::newRow("right") << "Command1_ZELO(2)" << button << "reight" << QString();
+    QTest::newRow("up") << "Command1_ZELO(3)" << button << "UP" << QString();
+    QTest::newRow("down") << "Command1_ZELO(4)" << button << "DOWN" << QString();
+    QTest::newRow("zoom in") << "Command1_ZELO(5)" << button << "Z+"
+                             << "Zoom in";
+    QTest::newRow("call preset") << "Command1_ZELO(10)" << button << "Call P" << QString();
+    for (int i = 11; i <= 14; ++i)
+        QTest::addRow("button %d", i) << QString("Command1_ZELO(%1)").arg(i) << button
+                                      << QString("Button %1, no command").arg(i) << QString();
+    QTest::newRow("pan speed") << "HScroll_SPEED_H" << QAccessible::ScrollBar << "Pan speed H"
+                               << QString();
+    QTest::newRow("tilt speed") << "HScroll_SPEED_V" << QAccessible::ScrollBar << "Tilt speed V"
+                                << QString();
+    const QStringList columns{"STX", "Adr", "C1", "C2", "D1", "D2", "PS"};
+    const QStringList tips{
+        "Byte 1 (STX) - Start of Text, fixed to A0",
+        "Byte 2 (Camera Address) - logical address of the camera being controlled (Address 1 "
+        "is 00)",
+        "Byte 3 - Command 1",
+        "Byte 3 - Command 4",
+        "Byte 5 - Data 1",
+        "Byte 6 - Data 2",
+        "Byte 7 (ETX) - End of Text, fixed to AF"};
+    for (int i = 0; i < kFrameLength; ++i) {
+        QTest::addRow("field %d", i)
+            << QString("Text_B0(%1)").arg(i) << QAccessible::EditableText << columns[i] << tips[i];
+    }
+    QTest::newRow("plus 0") << "Command_PLUS(0)" << button << "STX +" << QString();
+    QTest::newRow("minus 6") << "Command_MINUS(6)" << button << "PS -" << QString();
+    QTest::newRow("log") << "Text1" << QAccessible::EditableText << "Log" << QString();
+    QTest::newRow("help button") << "CommandHILFE1" << button << "Command table" << QString();
+    QTest::newRow("transmit") << "Command_ZELO_TX" << button << "TX" << QString();
+    QTest::newRow("pad frame") << "Frame_ZELO" << QAccessible::Grouping << "Direction pad"
+                               << QString();
+    QTest::newRow("label") << "Label2(0)" << QAccessible::StaticText << "STX" << QString();
+}
+
+void TestHaupt::screenReaderNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    WindowFixture f;
+    // A frame with a caption (the pad's, after a press): no button in it may
+    // take that caption as its name.
+    f.window.Frame_ZELO->setTitle(QStringLiteral("3"));
+    f.window.Frame2->setTitle(QStringLiteral("7"));
+    QAccessibleInterface *spoken =
+        QAccessible::queryAccessibleInterface(controlNamed(f.window, control));
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), role);
+    QCOMPARE(spoken->text(QAccessible::Name), name);
+    if (!description.isEmpty())
+        QCOMPARE(spoken->text(QAccessible::Description), description);
 }
 
 QTEST_MAIN(TestHaupt)

@@ -2,6 +2,7 @@
 #include "ui/helptable.h"
 #include "ui/hilfe1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
@@ -65,6 +66,11 @@ private slots:
     void closeButtonDestroysAndNextOpeningCreatesAnew();
     void menuOpensModalAndReturnsWhenClosed();
     void menuWhileModelessIsOpenReturnsAtOnce();
+
+    // For a screen reader
+    void readsAsAWindowHoldingTheTable();
+    void tableRowsReadAsListed_data();
+    void tableRowsReadAsListed();
 };
 
 void TestHilfe1::cleanup()
@@ -424,6 +430,101 @@ void TestHilfe1::menuWhileModelessIsOpenReturnsAtOnce()
     QCOMPARE(open->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(visibleHelpWindows(), 1);
+}
+
+namespace {
+
+QAccessibleInterface *openHelpTable()
+{
+    HelpWindow::CommandHILFE1_Click();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(HILFE1::instance());
+    return window && window->childCount() == 1 ? window->child(0) : nullptr;
+}
+
+} // namespace
+
+void TestHilfe1::readsAsAWindowHoldingTheTable()
+{
+    HelpWindow::CommandHILFE1_Click();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(HILFE1::instance());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+    QCOMPARE(HILFE1::instance()->objectName(), QStringLiteral("HILFE1"));
+
+    QCOMPARE(window->childCount(), 1);
+    QAccessibleInterface *table = window->child(0);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->parent(), window);
+    QCOMPARE(window->indexOfChild(table), 0);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 22);
+    QCOMPARE(cells->columnCount(), 8);
+    QCOMPARE(table->childCount(), 22 * 8);
+
+    QAccessibleInterface *header = cells->cellAt(0, 4);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QAccessibleInterface *body = cells->cellAt(5, 4);
+    QCOMPARE(body->role(), QAccessible::Cell);
+    QCOMPARE(body->parent(), table);
+    QCOMPARE(table->indexOfChild(body), 5 * 8 + 4);
+    QCOMPARE(table->child(5 * 8 + 4), body);
+    QCOMPARE(body->tableCellInterface()->rowIndex(), 5);
+    QCOMPARE(body->tableCellInterface()->columnIndex(), 4);
+    QCOMPARE(body->tableCellInterface()->columnHeaderCells(), QList{header});
+    QCOMPARE(cells->columnDescription(4), QStringLiteral("Byte4"));
+
+    // A cell lies where the picture shows it.
+    const QRect cell = body->rect();
+    QVERIFY(table->rect().contains(cell));
+    QCOMPARE(table->childAt(cell.center().x(), cell.center().y()), body);
+    QCOMPARE(window->childAt(cell.center().x(), cell.center().y()), table);
+}
+
+void TestHilfe1::tableRowsReadAsListed_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("cells");
+
+    QTest::newRow("header") << 0 << QStringList{"Function", "Byte1", "Byte2", "Byte3",
+                                                "Byte4",    "Byte5", "Byte6", "Byte7"};
+    QTest::newRow("Up") << 1 << QStringList{"Up",   "0xFF",      "Address",    "0x00",
+                                            "0x08", "Pan Speed", "Tilt Speed", "SUM"};
+    QTest::newRow("Focus Near") << 12 << QStringList{"Focus Near", "0xFF", "Address", "0x01",
+                                                     "0x00",       "0x00", "0x00",    "SUM"};
+    QTest::newRow("Clear Preset") << 14 << QStringList{"Clear Preset", "0xFF", "Address",   "0x00",
+                                                       "0x05",         "0x00", "Preset ID", "SUM"};
+    QTest::newRow("pan response") << 17
+                                  << QStringList{"Query Pan Position Response",
+                                                 "0xFF",
+                                                 "Address",
+                                                 "0x00",
+                                                 "0x59",
+                                                 "Value High Byte",
+                                                 "Value Low Byte",
+                                                 "SUM"};
+    QTest::newRow("zoom response") << 21
+                                   << QStringList{"Query Zoom Position Response",
+                                                  "0xFF",
+                                                  "Address",
+                                                  "0x00",
+                                                  "0x5D",
+                                                  "Value High Byte",
+                                                  "Value Low Byte",
+                                                  "SUM"};
+}
+
+void TestHilfe1::tableRowsReadAsListed()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, cells);
+    QAccessibleInterface *table = openHelpTable();
+    QVERIFY(table);
+    QStringList read;
+    for (int column = 0; column < table->tableInterface()->columnCount(); ++column)
+        read << table->tableInterface()->cellAt(row, column)->text(QAccessible::Name);
+    QCOMPARE(read, cells);
 }
 
 QTEST_MAIN(TestHilfe1)

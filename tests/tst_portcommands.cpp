@@ -1,13 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
+#include "standarderror.h"
+
+#include "serial/portdirectory.h"
 #include "serial/statusclock.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace zelo;
+
+namespace {
+
+// What stands behind the port number that "open" tries.
+enum class Behind { Terminal, Nothing, PlainFile, TerminalRefusingParity };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Behind)
 
 class TestPortCommands : public QObject
 {
@@ -18,6 +32,8 @@ private slots:
     void clockCaption();
     void openAndCloseFollowInMenusAtNextTick();
     void openOnMissingPortHoldsNoticeThenClockReturns();
+    void failedOpeningSaysWhyOnStandardError_data();
+    void failedOpeningSaysWhyOnStandardError();
     void openWhileOpenShowsNothing();
     void closeWhileClosedShowsNothing();
     void endClosesThePortFirst();
@@ -81,6 +97,61 @@ void TestPortCommands::openOnMissingPortHoldsNoticeThenClockReturns()
     QVERIFY(ticks.wait(kNoticeHoldMs + 1000));
     QVERIFY2(w.windowTitle().endsWith(" COM:3"), qPrintable(w.windowTitle()));
     QCOMPARE(w.Timer1->interval(), kClockPeriodMs);
+}
+
+void TestPortCommands::failedOpeningSaysWhyOnStandardError_data()
+{
+    QTest::addColumn<Behind>("behind");
+    QTest::addColumn<QString>("reason"); // empty: it opens
+
+    QTest::newRow("terminal") << Behind::Terminal << "";
+    QTest::newRow("nothing") << Behind::Nothing << "does not exist";
+    QTest::newRow("plain file") << Behind::PlainFile << "is no serial device";
+    QTest::newRow("parity the device drops") << Behind::TerminalRefusingParity << "parity e";
+}
+
+void TestPortCommands::failedOpeningSaysWhyOnStandardError()
+{
+    QFETCH(Behind, behind);
+    QFETCH(QString, reason);
+
+    WindowFixture f;
+    HAUPT &w = f.window;
+    const int number = 200; // /dev/ttyUSB199 does not exist here
+    QTemporaryDir scratch;
+    QVERIFY(QDir().mkpath(portDirectory()));
+    switch (behind) {
+    case Behind::Terminal:
+        QVERIFY(f.line.bindAs(number));
+        break;
+    case Behind::Nothing:
+        break;
+    case Behind::PlainFile:
+        QVERIFY(QFile(scratch.filePath("plain")).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(scratch.filePath("plain"), portLinkPath(number)));
+        break;
+    case Behind::TerminalRefusingParity:
+        QVERIFY(f.line.bindAs(number));
+        QVERIFY(w.MSComm1->setSettings("2400,e,8,1").ok());
+        break;
+    }
+    QVERIFY(w.MSComm1->setCommPort(number).ok());
+    const QString caption = w.windowTitle();
+
+    StandardErrorCapture standardError;
+    w.MENUE_OPEN->trigger();
+    const QStringList said = standardError.lines();
+
+    QCOMPARE(w.MSComm1->PortOpen(), reason.isEmpty());
+    QVERIFY(f.boxes.messages.empty());
+    if (reason.isEmpty()) {
+        QCOMPARE(w.windowTitle(), caption);
+        QCOMPARE(said, QStringList());
+    } else {
+        QCOMPARE(w.windowTitle(), QStringLiteral("COM 200 kann nicht geöffnet werde"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains("COM 200") && said[0].contains(reason), qPrintable(said[0]));
+    }
 }
 
 void TestPortCommands::openWhileOpenShowsNothing()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "standarderror.h"
 #include "windowfixture.h"
 
 #include "serial/portdirectory.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +62,8 @@ private slots:
     // "Port Scan"
     void scan_data();
     void scan();
+    void scanSaysWhyOnlyForPortsThatAreThere_data();
+    void scanSaysWhyOnlyForPortsThatAreThere();
 };
 
 void TestPortSelection::portNumberAnswer_data()
@@ -78,6 +82,9 @@ void TestPortSelection::portNumberAnswer_data()
     QTest::newRow("-3") << "-3" << 0;
     QTest::newRow("256") << "256" << 0;
     QTest::newRow("99999") << "99999" << 0;
+    QTest::newRow("32768") << "32768" << 0;
+    QTest::newRow("-32769") << "-32769" << 0;
+    QTest::newRow("beyond any int") << "99999999999" << 0;
 }
 
 void TestPortSelection::portNumberAnswer()
@@ -104,6 +111,7 @@ void TestPortSelection::portNumberAnswer()
         QVERIFY2(message.contains(answer), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("port"), Qt::CaseInsensitive),
                  qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("(1 to 255)")), qPrintable(message));
     } else {
         QCOMPARE(f.boxes.messages.size(), std::size_t(0));
     }
@@ -336,8 +344,10 @@ void TestPortSelection::scan()
 
     QElapsedTimer clock;
     clock.start();
+    StandardErrorCapture standardError;
     f.window.PORTSCAN->trigger();
     qDebug() << "scan took" << clock.elapsed() << "ms";
+    QCOMPARE(standardError.lines(), QStringList()); // numbers with nothing behind stay quiet
 
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));
     QCOMPARE(f.boxes.messages[0].text, found);
@@ -357,6 +367,58 @@ void TestPortSelection::scan()
     QCOMPARE(f.boxes.messages[1].text, QStringLiteral("Port not open"));
     for (const auto &line : lines)
         QCOMPARE(line->drain(30), QByteArray());
+}
+
+void TestPortSelection::scanSaysWhyOnlyForPortsThatAreThere_data()
+{
+    QTest::addColumn<QList<int>>("bound"); // ports with a pseudo-terminal behind
+    QTest::addColumn<QList<int>>("files"); // ports linked to a plain file
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<int>>("named"); // ports whose failure is told, in order
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("all open") << QList<int>{1, 3} << QList<int>{} << "2400,n,8,1" << QList<int>{}
+                              << "Ports found: -1-3";
+    QTest::newRow("parity the devices drop")
+        << QList<int>{2, 5} << QList<int>{} << "2400,e,8,1" << QList<int>{2, 5} << "Ports found: ";
+    QTest::newRow("plain file") << QList<int>{1} << QList<int>{4} << "2400,n,8,1" << QList<int>{4}
+                                << "Ports found: -1";
+}
+
+void TestPortSelection::scanSaysWhyOnlyForPortsThatAreThere()
+{
+    QFETCH(QList<int>, bound);
+    QFETCH(QList<int>, files);
+    QFETCH(QString, settings);
+    QFETCH(QList<int>, named);
+    QFETCH(QString, found);
+
+    WindowFixture f;
+    QTemporaryDir scratch;
+    QVERIFY(QFile(scratch.filePath("plain")).open(QIODevice::WriteOnly));
+    QVERIFY(QDir().mkpath(portDirectory()));
+    std::vector<std::unique_ptr<PseudoTerminal>> lines;
+    for (int number = 1; number <= 16; ++number) {
+        if (bound.contains(number)) {
+            lines.push_back(std::make_unique<PseudoTerminal>());
+            QVERIFY(lines.back()->bindAs(number));
+        } else {
+            const QString target = files.contains(number) ? "plain" : "gone";
+            QVERIFY(QFile::link(scratch.filePath(target), portLinkPath(number)));
+        }
+    }
+    QVERIFY(f.window.MSComm1->setSettings(settings).ok());
+
+    StandardErrorCapture standardError;
+    f.window.PORTSCAN->trigger();
+    const QStringList said = standardError.lines();
+
+    QCOMPARE(f.boxes.messages.size(), std::size_t(1));
+    QCOMPARE(f.boxes.messages[0].text, found);
+    QCOMPARE(said.size(), named.size());
+    for (int i = 0; i < named.size(); ++i)
+        QVERIFY2(said[i].contains(QRegularExpression(QStringLiteral("\\bCOM %1\\b").arg(named[i]))),
+                 qPrintable(said[i]));
 }
 
 QTEST_MAIN(TestPortSelection)

@@ -6,11 +6,13 @@
 #include "serial/serialcontrol.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <termios.h>
+#include <thread>
 
 using namespace zelo;
 
@@ -25,7 +27,12 @@ struct LineOnPortOne {
     SerialControl port;
 };
 
+// What the far end of a full line does while the program waits for room.
+enum class FarEnd { ReadsLater, NeverReads, HangsUp };
+
 } // namespace
+
+Q_DECLARE_METATYPE(FarEnd)
 
 class TestSerialControl : public QObject
 {
@@ -43,6 +50,8 @@ private slots:
     void portNumberStaysWhileOpen();
     void settingsTakeEffectOnOpenPort();
     void hungUpLineReadsClosedAtNextWrite();
+    void fullLineWaitsForRoom_data();
+    void fullLineWaitsForRoom();
     void outputNeedsOneByteCharacter();
 };
 
@@ -93,6 +102,34 @@ void TestSerialControl::lineSettingsText_data()
     QTest::newRow("empty") << ""
                            << ""
                            << "\"\"";
+    // Every number of the text is read one way.
+    QTest::newRow("leading zeros everywhere") << "02400,n,08,01"
+                                              << "2400,n,8,1"
+                                              << "";
+    QTest::newRow("stop bits 02") << "2400,n,8,02"
+                                  << "2400,n,8,2"
+                                  << "";
+    QTest::newRow("signed baud") << "+2400,n,8,1"
+                                 << ""
+                                 << "baud rate \"+2400\"";
+    QTest::newRow("signed data bits") << "2400,n,+8,1"
+                                      << ""
+                                      << "data bits \"+8\"";
+    QTest::newRow("signed stop bits") << "2400,n,8,+1"
+                                      << ""
+                                      << "stop bits \"+1\"";
+    QTest::newRow("stop bits 0") << "2400,n,8,0"
+                                 << ""
+                                 << "stop bits \"0\"";
+    QTest::newRow("data bits in other digits") << "2400,n,\u0668,1"
+                                               << ""
+                                               << "data bits";
+    QTest::newRow("hexadecimal baud") << "0x960,n,8,1"
+                                      << ""
+                                      << "baud rate \"0x960\"";
+    QTest::newRow("baud past any int") << "99999999999,n,8,1"
+                                       << ""
+                                       << "baud rate";
 }
 
 void TestSerialControl::lineSettingsText()
@@ -187,6 +224,7 @@ void TestSerialControl::portNumberRange_data()
     QTest::newRow("-1") << -1 << false;
     QTest::newRow("256") << 256 << false;
     QTest::newRow("32767") << 32767 << false;
+    QTest::newRow("-32768") << -32768 << false;
 }
 
 void TestSerialControl::portNumberRange()
@@ -197,6 +235,10 @@ void TestSerialControl::portNumberRange()
     const SerialResult result = port.setCommPort(qint16(number));
     QCOMPARE(result.ok(), accepted);
     QCOMPARE(port.CommPort(), accepted ? qint16(number) : qint16(1));
+    if (!accepted)
+        QVERIFY2(
+            result.error.contains(QStringLiteral("%1 is no port number (1 to 255)").arg(number)),
+            qPrintable(result.error));
 }
 
 void TestSerialControl::portNumberStaysWhileOpen()
@@ -252,6 +294,60 @@ void TestSerialControl::hungUpLineReadsClosedAtNextWrite()
     QVERIFY(!written.ok());
     QVERIFY2(written.error.contains("COM 1"), qPrintable(written.error));
     QVERIFY(!port.PortOpen());
+}
+
+void TestSerialControl::fullLineWaitsForRoom_data()
+{
+    QTest::addColumn<FarEnd>("farEnd");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("far end reads after a while")
+        << FarEnd::ReadsLater << int(kWriteWait.count()) << true;
+    QTest::newRow("far end never reads") << FarEnd::NeverReads << 300 << false;
+    // Long enough that only the hang-up can end the wait in time.
+    QTest::newRow("far end hangs up during the wait") << FarEnd::HangsUp << 60000 << false;
+}
+
+void TestSerialControl::fullLineWaitsForRoom()
+{
+    QFETCH(FarEnd, farEnd);
+    QFETCH(int, waitMs);
+    QFETCH(bool, sent);
+    constexpr auto kFarEndPause = std::chrono::milliseconds(300);
+
+    LineOnPortOne f;
+    QVERIFY(f.bound);
+    const int filled = f.line.fillDriverBuffer();
+    QVERIFY(filled > 0);
+    QVERIFY(f.port.setPortOpen(true).ok());
+    f.port.setWriteWait(std::chrono::milliseconds(waitMs));
+
+    QByteArray arrived;
+    std::thread far([&] {
+        std::this_thread::sleep_for(kFarEndPause);
+        if (farEnd == FarEnd::ReadsLater)
+            arrived = f.line.read(filled + 1, 30000);
+        else if (farEnd == FarEnd::HangsUp)
+            f.line.hangUp();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const SerialResult written = f.port.setOutput(QStringLiteral("A"));
+    const qint64 waited = clock.elapsed();
+    far.join();
+
+    QVERIFY2(written.ok() == sent, qPrintable(written.error));
+    QCOMPARE(f.port.PortOpen(), sent);
+    QVERIFY(waited >= kFarEndPause.count());
+    if (sent)
+        QCOMPARE(arrived, QByteArray(filled, 'x') + 'A');
+    else
+        QVERIFY2(written.error.contains("COM 1"), qPrintable(written.error));
+    if (farEnd == FarEnd::NeverReads)
+        QVERIFY(waited >= waitMs);
+    if (farEnd == FarEnd::HangsUp)
+        QVERIFY2(waited < waitMs / 2, qPrintable(QString::number(waited)));
 }
 
 void TestSerialControl::outputNeedsOneByteCharacter()

@@ -4,12 +4,64 @@
 #include "serial/statusclock.h"
 #include "ui/logbox.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
 using namespace zelo;
+
+namespace {
+
+// The far end of a line that only reads while the sender makes no headway,
+// a little at a time: once the driver's buffer is full, every further frame
+// goes out only as room comes free.
+class SlowReader
+{
+public:
+    static constexpr int kChunk = 512;
+    static constexpr auto kPatience = std::chrono::milliseconds(100);
+
+    SlowReader(PseudoTerminal &line, const std::atomic<int> &framesSent)
+        : m_thread([this, &line, &framesSent] {
+              while (!m_done) {
+                  const int before = framesSent;
+                  std::this_thread::sleep_for(kPatience);
+                  if (framesSent == before && !m_done) {
+                      arrived += line.read(kChunk, 50);
+                      ++stalls;
+                  }
+              }
+          })
+    {}
+    ~SlowReader() { finish(); }
+
+    // Stops reading; `arrived` and `stalls` are the test's from then on.
+    void finish()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    QByteArray arrived;
+    int stalls = 0;
+
+private:
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
+QString hex(int value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+} // namespace
 
 class TestTransmit : public QObject
 {
@@ -24,6 +76,8 @@ private slots:
     void refusesFrameThatIsNotWhole_data();
     void refusesFrameThatIsNotWhole();
     void lineThatHangsUpEndsLogLineAndClosesPort();
+    void slowLineTakesEveryFrameWhole();
+    void lineThatNeverReadsFailsAfterTheWait();
 };
 
 void TestTransmit::sendsFrameLogsLineAndWritesChecksum_data()
@@ -186,6 +240,98 @@ void TestTransmit::lineThatHangsUpEndsLogLineAndClosesPort()
     // From then on the port reads closed: the usual closed-port path.
     f.window.transmit().Command_ZELO_TX_Click();
     QCOMPARE(f.boxes.messages.back().text, QStringLiteral("Port not open"));
+}
+
+void TestTransmit::slowLineTakesEveryFrameWhole()
+{
+    constexpr int kFrames = 5000;
+    WindowFixture f;
+    QVERIFY(f.openPort());
+
+    // Frame i carries i in its data bytes, so order and checksum show on the line.
+    QByteArray expectedBytes;
+    QStringList expectedLines;
+    for (int i = 0; i < kFrames; ++i) {
+        const QByteArray head{"\xFF\x01\x00\x08", 4};
+        const QByteArray frame = head + char(i >> 8) + char(i & 0xFF);
+        int sum = 0;
+        for (char byte : frame)
+            sum += uchar(byte);
+        expectedBytes += frame + char(sum % 255);
+        expectedLines
+            << QStringLiteral("FF,1,0,8,%1,%2,%3,").arg(hex(i >> 8), hex(i & 0xFF), hex(sum % 255));
+    }
+
+    std::atomic<int> framesSent = 0;
+    SlowReader reader(f.line, framesSent);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kFrames; ++i) {
+        f.setFieldTexts({"FF", "01", "00", "08", hex(i >> 8), hex(i & 0xFF)});
+        f.window.Command_ZELO_TX->click();
+        ++framesSent;
+    }
+    const qint64 sendingMs = clock.elapsed();
+    reader.finish();
+    const QByteArray arrived =
+        reader.arrived + f.line.read(expectedBytes.size() - reader.arrived.size(), 30000);
+    qDebug() << kFrames << "frames," << arrived.size() << "bytes sent in" << sendingMs
+             << "ms; the reader freed room" << reader.stalls << "times";
+
+    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.boxes.messages.empty());
+    QVERIFY(reader.stalls > 0);
+    QCOMPARE(arrived.size(), expectedBytes.size());
+    for (int i = 0; i < kFrames; ++i)
+        QCOMPARE(arrived.mid(7 * i, 7).toHex(), expectedBytes.mid(7 * i, 7).toHex());
+    QStringList lines = f.window.Text1->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines, expectedLines);
+}
+
+void TestTransmit::lineThatNeverReadsFailsAfterTheWait()
+{
+    constexpr auto kWait = std::chrono::milliseconds(300);
+    WindowFixture f;
+    QVERIFY(f.openPort());
+    f.window.MSComm1->setWriteWait(kWait);
+
+    // Nobody reads: the driver's buffer fills, then one byte waits in vain.
+    int frames = 0;
+    qint64 lastClickMs = 0;
+    while (f.window.MSComm1->PortOpen() && frames < 100000) {
+        QElapsedTimer clock;
+        clock.start();
+        f.window.Command_ZELO_TX->click();
+        lastClickMs = clock.elapsed();
+        ++frames;
+    }
+    qDebug() << "the line stopped taking bytes in frame" << frames;
+
+    QVERIFY(!f.window.MSComm1->PortOpen());
+    QVERIFY(lastClickMs >= kWait.count());
+    QVERIFY2(f.window.windowTitle().contains("COM 1"), qPrintable(f.window.windowTitle()));
+    QCOMPARE(f.window.Timer1->interval(), kNoticeHoldMs);
+    QStringList lines = f.window.Text1->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), frames + 1);
+    QCOMPARE(lines.takeLast(), QString());
+    const QString cut = lines.takeLast();
+    const QString mark = QStringLiteral("write failed, frame cut short");
+    QVERIFY2(cut.endsWith(QLatin1Char(',') + mark), qPrintable(cut));
+    QCOMPARE(lines, QStringList(frames - 1, QStringLiteral("FF,0,0,0,0,0,0,")));
+
+    // Every byte before the refused one is on the line, in order.
+    const int cutEntries = int(cut.chopped(mark.size()).count(QLatin1Char(',')));
+    const QByteArray frame = QByteArray::fromHex("ff000000000000");
+    QCOMPARE(f.line.drain(500).toHex(),
+             (frame.repeated(frames - 1) + frame.left(cutEntries - 1)).toHex());
+
+    // The program goes on: the port reads closed, and opens again.
+    f.window.Command_ZELO_TX->click();
+    QCOMPARE(f.boxes.messages.back().text, QStringLiteral("Port not open"));
+    QVERIFY(f.openPort());
+    f.window.Command_ZELO_TX->click();
+    QCOMPARE(f.line.read(7), frame);
 }
 
 QTEST_MAIN(TestTransmit)

@@ -12,7 +12,7 @@
 
 // Answers the program's boxes instead of a person: records every message
 // box, and answers input boxes from a queue (nothing queued: cancelled).
-class BoxAnswers
+class BoxAnswers : public zelo::Dialogs
 {
 public:
     struct Message {
@@ -25,27 +25,20 @@ public:
         QString defaultText;
     };
 
-    BoxAnswers()
+    void messageBox(const QString &text, const QString &title) override
     {
-        zelo::Dialogs::answerMessagesWith([this](const QString &text, const QString &title) {
-            messages.push_back({text, title});
-        });
-        zelo::Dialogs::answerInputsWith(
-            [this](const QString &prompt, const QString &title,
-                   const QString &defaultText) -> std::optional<QString> {
-                inputs.push_back({prompt, title, defaultText});
-                if (answers.empty())
-                    return std::nullopt;
-                const bool confirmed = answers.front().has_value();
-                const QString text = answers.front().value_or(QString());
-                answers.pop_front();
-                return confirmed ? std::optional<QString>(text) : std::nullopt;
-            });
+        messages.push_back({text, title});
     }
-    ~BoxAnswers()
+
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override
     {
-        zelo::Dialogs::answerMessagesWith({});
-        zelo::Dialogs::answerInputsWith({});
+        inputs.push_back({prompt, title, defaultText});
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 
     std::vector<Message> messages;
@@ -59,10 +52,12 @@ class WindowFixture
 {
 public:
     WindowFixture()
-        : window([this] {
-              ++endRequests;
-              portOpenAtEnd = window.MSComm1->PortOpen();
-          })
+        : window(
+              [this] {
+                  ++endRequests;
+                  portOpenAtEnd = window.MSComm1->PortOpen();
+              },
+              &boxes)
     {
         window.Form_Load();
     }

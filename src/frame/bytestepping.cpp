@@ -9,8 +9,8 @@
 
 namespace zelo {
 
-ByteStepping::ByteStepping(FrameRegister &frame, Transmit &transmit, QWidget *window)
-    : m_frame(frame), m_transmit(transmit), m_window(window)
+ByteStepping::ByteStepping(FrameRegister &frame, Transmit &transmit, Dialogs &boxes)
+    : m_frame(frame), m_transmit(transmit), m_boxes(boxes)
 {}
 
 void ByteStepping::Command_PLUS_Click(qint16 Index)
@@ -29,20 +29,19 @@ void ByteStepping::step(int field, int direction)
     const QString unchanged = QStringLiteral("\nNothing was changed or sent.");
     const auto value = readFieldValue(text);
     if (!value) {
-        Dialogs::messageBox(m_window, noValueReport(field, text) + unchanged);
+        m_boxes.messageBox(noValueReport(field, text) + unchanged);
         return;
     }
     const auto stepped = stepFieldValue(*value, direction);
     if (!stepped) {
         const bool up = direction > 0;
-        Dialogs::messageBox(
-            m_window, QStringLiteral("Field %1 holds \"%2\": one step %3 would pass %4, the "
-                                     "%5 field value.")
-                              .arg(QString::fromLatin1(kFieldLabels.at(field)), text,
-                                   up ? QStringLiteral("up") : QStringLiteral("down"),
-                                   up ? QStringLiteral("7FFF") : QStringLiteral("8000"),
-                                   up ? QStringLiteral("largest") : QStringLiteral("smallest")) +
-                          unchanged);
+        m_boxes.messageBox(QStringLiteral("Field %1 holds \"%2\": one step %3 would pass %4, the "
+                                          "%5 field value.")
+                               .arg(QString::fromLatin1(kFieldLabels.at(field)), text,
+                                    up ? QStringLiteral("up") : QStringLiteral("down"),
+                                    up ? QStringLiteral("7FFF") : QStringLiteral("8000"),
+                                    up ? QStringLiteral("largest") : QStringLiteral("smallest")) +
+                           unchanged);
         return;
     }
     m_frame.write(field, *stepped);

@@ -3,10 +3,9 @@
 
 #include <QtGlobal>
 
-class QWidget;
-
 namespace zelo {
 
+class Dialogs;
 class FrameRegister;
 class Transmit;
 
@@ -15,7 +14,7 @@ class Transmit;
 class ByteStepping
 {
 public:
-    ByteStepping(FrameRegister &frame, Transmit &transmit, QWidget *window);
+    ByteStepping(FrameRegister &frame, Transmit &transmit, Dialogs &boxes);
 
     void Command_PLUS_Click(qint16 Index);
     void Command_MINUS_Click(qint16 Index);
@@ -25,7 +24,7 @@ private:
 
     FrameRegister &m_frame;
     Transmit &m_transmit;
-    QWidget *m_window;
+    Dialogs &m_boxes;
 };
 
 } // namespace zelo

@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "framecheck.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace zelo {
 
-std::uint8_t frameChecksum(const std::array<std::uint8_t, kFrameLength - 1> &bytes)
+std::uint8_t frameChecksum(const FrameHead &head)
 {
-    return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0) % 255);
+    return static_cast<std::uint8_t>(std::accumulate(head.begin(), head.end(), 0) % 255);
+}
+
+FrameBytes sealFrame(const FrameHead &head)
+{
+    FrameBytes frame{};
+    std::copy(head.begin(), head.end(), frame.begin());
+    frame[kChecksumField] = frameChecksum(head);
+    return frame;
 }
 
 QString noValueReport(int field, const QString &text)
@@ -33,7 +42,7 @@ QString FrameProblem::message() const
 std::variant<FrameBytes, FrameProblem>
 checkFrame(const std::array<QString, kFrameLength - 1> &texts)
 {
-    std::array<std::uint8_t, kFrameLength - 1> head{};
+    FrameHead head{};
     for (int i = 0; i < kFrameLength - 1; ++i) {
         const auto value = readFieldValue(texts[i]);
         if (!value)
@@ -42,10 +51,7 @@ checkFrame(const std::array<QString, kFrameLength - 1> &texts)
             return FrameProblem{FrameProblem::Kind::NotAByte, i, texts[i]};
         head[i] = static_cast<std::uint8_t>(*value);
     }
-    FrameBytes frame{};
-    std::copy(head.begin(), head.end(), frame.begin());
-    frame[kChecksumField] = frameChecksum(head);
-    return frame;
+    return sealFrame(head);
 }
 
 } // namespace zelo

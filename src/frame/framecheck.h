@@ -10,13 +10,21 @@
 namespace zelo {
 
 using FrameBytes = std::array<std::uint8_t, kFrameLength>;
+// Fields 0..5, the part of a frame that the checksum covers.
+using FrameHead = std::array<std::uint8_t, kFrameLength - 1>;
+
+// Byte 0 of every frame that the camera head takes.
+inline constexpr std::uint8_t kSyncByte = 0xFF;
 
 // The captions over the byte fields; messages name a field by them.
 inline constexpr std::array<const char *, kFrameLength> kFieldLabels = {"STX", "Adr", "C1", "C2",
                                                                         "D1",  "D2",  "PS"};
 
 // Remainder of the sum of fields 0..5 by 255, as the camera head checks it.
-std::uint8_t frameChecksum(const std::array<std::uint8_t, kFrameLength - 1> &bytes);
+std::uint8_t frameChecksum(const FrameHead &head);
+
+// The whole frame: fields 0..5 and their checksum in byte 6.
+FrameBytes sealFrame(const FrameHead &head);
 
 // "Field C2 holds "x8", which is no hex value ...": the first line of every
 // report on a field whose text has no value.

@@ -24,6 +24,10 @@ struct PresetRow {
     SpeedSource speed;
 };
 
+// The button array Command1_ZELO: a row for each of the first eleven; the
+// rest carry no command.
+inline constexpr int kCommandButtonCount = 15;
+
 // Field 6 holds the row's own value until transmit replaces it with the
 // checksum, which it does on an open port only.
 inline constexpr std::array<PresetRow, 11> kPresetTable{{

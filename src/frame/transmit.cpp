@@ -22,14 +22,14 @@ const QString kCutShortMark = QStringLiteral("write failed, frame cut short");
 } // namespace
 
 Transmit::Transmit(FrameRegister &frame, LogBox &Text1, SerialControl &MSComm1, StatusClock &clock,
-                   QWidget *window)
-    : m_frame(frame), m_log(Text1), m_port(MSComm1), m_clock(clock), m_window(window)
+                   Dialogs &boxes)
+    : m_frame(frame), m_log(Text1), m_port(MSComm1), m_clock(clock), m_boxes(boxes)
 {}
 
 void Transmit::Command_ZELO_TX_Click()
 {
     if (!m_port.PortOpen()) {
-        Dialogs::messageBox(m_window, QStringLiteral("Port not open"));
+        m_boxes.messageBox(QStringLiteral("Port not open"));
         m_clock.holdNotice(QStringLiteral("immer zuerst Port öffnen"));
         return;
     }
@@ -37,7 +37,7 @@ void Transmit::Command_ZELO_TX_Click()
     // All or nothing: every value is checked before anything is logged or sent.
     const auto checked = checkFrame(m_frame.headTexts());
     if (const auto *problem = std::get_if<FrameProblem>(&checked)) {
-        Dialogs::messageBox(m_window, problem->message());
+        m_boxes.messageBox(problem->message());
         return;
     }
     const FrameBytes &bytes = std::get<FrameBytes>(checked);

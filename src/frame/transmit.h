@@ -3,10 +3,9 @@
 
 #include "frameregister.h"
 
-class QWidget;
-
 namespace zelo {
 
+class Dialogs;
 class LogBox;
 class SerialControl;
 class StatusClock;
@@ -18,7 +17,7 @@ class Transmit
 {
 public:
     Transmit(FrameRegister &frame, LogBox &Text1, SerialControl &MSComm1, StatusClock &clock,
-             QWidget *window);
+             Dialogs &boxes);
 
     void Command_ZELO_TX_Click();
 
@@ -27,7 +26,7 @@ private:
     LogBox &m_log;
     SerialControl &m_port;
     StatusClock &m_clock;
-    QWidget *m_window;
+    Dialogs &m_boxes;
 };
 
 } // namespace zelo

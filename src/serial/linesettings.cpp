@@ -3,11 +3,33 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 namespace zelo {
 
 namespace {
 
 constexpr int kHighestBaudRate = 4000000;
+
+// Every number of the text is read the same way: decimal digits alone,
+// leading zeros allowed, no sign.
+std::optional<int> readNumber(const QString &part)
+{
+    const bool digitsOnly = !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    bool fits = false;
+    const int number = part.toInt(&fits, 10);
+    if (!digitsOnly || !fits)
+        return std::nullopt;
+    return number;
+}
+
+bool within(std::optional<int> number, int lowest, int highest)
+{
+    return number && *number >= lowest && *number <= highest;
+}
 
 } // namespace
 
@@ -19,29 +41,25 @@ std::variant<LineSettings, QString> parseLineSettings(const QString &text)
                               "for example 2400,n,8,1")
             .arg(text);
 
-    LineSettings settings;
-    bool ok = false;
-    settings.baudRate = parts[0].trimmed().toInt(&ok);
-    if (!ok || settings.baudRate <= 0 || settings.baudRate > kHighestBaudRate)
-        return QStringLiteral("baud rate \"%1\" cannot be set: give a whole number from 1 to %2")
-            .arg(parts[0].trimmed(), QString::number(kHighestBaudRate));
-
+    const QString baud = parts[0].trimmed();
     const QString parity = parts[1].trimmed().toLower();
+    const QString data = parts[2].trimmed();
+    const QString stop = parts[3].trimmed();
+    const std::optional<int> baudRate = readNumber(baud);
+    const std::optional<int> dataBits = readNumber(data);
+    const std::optional<int> stopBits = readNumber(stop);
+
+    if (!within(baudRate, 1, kHighestBaudRate))
+        return QStringLiteral("baud rate \"%1\" cannot be set: give a whole number from 1 to %2")
+            .arg(baud, QString::number(kHighestBaudRate));
     if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity))
         return QStringLiteral("parity \"%1\" is unknown: use n, e, o, m or s")
             .arg(parts[1].trimmed());
-    settings.parity = parity.at(0).toLatin1();
-
-    settings.dataBits = parts[2].trimmed().toInt(&ok);
-    if (!ok || settings.dataBits < 5 || settings.dataBits > 8)
-        return QStringLiteral("data bits \"%1\" cannot be set: use 5, 6, 7 or 8")
-            .arg(parts[2].trimmed());
-
-    const QString stop = parts[3].trimmed();
-    if (stop != QLatin1String("1") && stop != QLatin1String("2"))
+    if (!within(dataBits, 5, 8))
+        return QStringLiteral("data bits \"%1\" cannot be set: use 5, 6, 7 or 8").arg(data);
+    if (!within(stopBits, 1, 2))
         return QStringLiteral("stop bits \"%1\" cannot be set: use 1 or 2").arg(stop);
-    settings.stopBits = stop.toInt();
-    return settings;
+    return LineSettings{*baudRate, parity.at(0).toLatin1(), *dataBits, *stopBits};
 }
 
 QString formatLineSettings(const LineSettings &settings)

@@ -15,10 +15,11 @@ PortCommands::PortCommands(SerialControl &MSComm1, StatusClock &clock, EndProgra
 void PortCommands::MENUE_OPEN_Click()
 {
     // The outcome is judged by reading the state back; the caption says no
-    // more than that the port did not open.
-    ignoreRefusal(m_port.setPortOpen(true));
+    // more than that the port did not open, standard error says why.
+    const SerialResult opened = m_port.setPortOpen(true);
     if (m_port.PortOpen())
         return;
+    reportRefusal(opened);
     m_clock.holdNotice(QStringLiteral("COM ") + QString::number(m_port.CommPort()) +
                        QStringLiteral(" kann nicht geöffnet werde"));
 }

@@ -10,6 +10,19 @@
 
 namespace zelo {
 
+bool isPortNumber(int number)
+{
+    return number >= kLowestPortNumber && number <= kHighestPortNumber;
+}
+
+QString noPortNumber(const QString &shown)
+{
+    return QStringLiteral("%1 is no port number (%2 to %3)")
+        .arg(shown)
+        .arg(kLowestPortNumber)
+        .arg(kHighestPortNumber);
+}
+
 QString portDirectory()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -25,12 +38,8 @@ QString portLinkPath(int portNumber)
 
 PortDevice resolvePortDevice(int portNumber)
 {
-    if (portNumber < kLowestPortNumber || portNumber > kHighestPortNumber)
-        return {{},
-                QStringLiteral("%1 is no port number (%2 to %3)")
-                    .arg(portNumber)
-                    .arg(kLowestPortNumber)
-                    .arg(kHighestPortNumber)};
+    if (!isPortNumber(portNumber))
+        return {{}, noPortNumber(QString::number(portNumber))};
 #ifdef Q_OS_WIN
     return {QStringLiteral("COM%1").arg(portNumber), {}};
 #else
@@ -40,11 +49,11 @@ PortDevice resolvePortDevice(int portNumber)
                                   : QStringLiteral("/dev/ttyUSB%1").arg(portNumber - 1);
     const QString shown = link.isSymLink() || link.exists() ? link.filePath() : candidate;
     if (candidate.isEmpty())
-        return {{}, QStringLiteral("%1 points at nothing").arg(shown)};
+        return {{}, QStringLiteral("%1 points at nothing").arg(shown), true};
     struct stat info {
     };
     if (::stat(QFile::encodeName(candidate).constData(), &info) != 0)
-        return {{}, QStringLiteral("%1 does not exist").arg(shown)};
+        return {{}, QStringLiteral("%1 does not exist").arg(shown), true};
     if (!S_ISCHR(info.st_mode))
         return {{}, QStringLiteral("%1 is no serial device").arg(shown)};
     return {candidate, {}};

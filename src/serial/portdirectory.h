@@ -13,6 +13,12 @@ namespace zelo {
 inline constexpr int kLowestPortNumber = 1;
 inline constexpr int kHighestPortNumber = 255;
 
+bool isPortNumber(int number);
+
+// The one wording for a number or text that is no port number, naming the
+// range: "0 is no port number (1 to 255)".
+QString noPortNumber(const QString &shown);
+
 // ${XDG_CONFIG_HOME:-$HOME/.config}/zelo/ports
 QString portDirectory();
 
@@ -23,8 +29,9 @@ QString portLinkPath(int portNumber);
 // none (no such device, not a character device, ...). Only character
 // devices qualify, so a stray link never leads to a plain file.
 struct PortDevice {
-    QString path;  // set when the port maps to a usable device
-    QString error; // set otherwise
+    QString path;         // set when the port maps to a usable device
+    QString error;        // set otherwise
+    bool missing = false; // nothing at all stands behind the number
 };
 PortDevice resolvePortDevice(int portNumber);
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-class QWidget;
-
 namespace zelo {
 
+class Dialogs;
 class SerialControl;
 
 // "Optionen": choose the port number, edit the line settings, scan ports
@@ -12,7 +11,7 @@ class SerialControl;
 class PortSelection
 {
 public:
-    PortSelection(SerialControl &MSComm1, QWidget *window);
+    PortSelection(SerialControl &MSComm1, Dialogs &boxes);
 
     void MENUE_PORT_Click();
     void Settings_Click();
@@ -20,7 +19,7 @@ public:
 
 private:
     SerialControl &m_port;
-    QWidget *m_window;
+    Dialogs &m_boxes;
 };
 
 } // namespace zelo

@@ -3,17 +3,17 @@
 
 #include "portdirectory.h"
 
+#include <cstdio>
+
 #ifndef Q_OS_WIN
+#include "linewrite.h"
+
 #include <termios.h>
 #endif
 
 namespace zelo {
 
 namespace {
-
-// How long a byte may wait for room in the driver's buffer before the port
-// counts as stuck. A live line at the slowest rate drains far faster.
-constexpr int kWriteWaitMs = 2000;
 
 QSerialPort::Parity parityOf(char letter)
 {
@@ -37,6 +37,16 @@ QString portName(qint16 number)
 }
 
 } // namespace
+
+void reportRefusal(const SerialResult &result)
+{
+    if (result.ok())
+        return;
+    QString line = result.error;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "zelo: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 SerialControl::SerialControl(QObject *parent) : QObject(parent)
 {
@@ -70,8 +80,10 @@ SerialResult SerialControl::setPortOpen(bool open)
         return SerialResult::done();
 
     const PortDevice device = resolvePortDevice(m_commPort);
-    if (!device.error.isEmpty())
-        return SerialResult::refused(portName(m_commPort) + QStringLiteral(": ") + device.error);
+    if (!device.error.isEmpty()) {
+        const QString why = portName(m_commPort) + QStringLiteral(": ") + device.error;
+        return device.missing ? SerialResult::noSuchPort(why) : SerialResult::refused(why);
+    }
 
     m_port.setPortName(device.path);
     m_devicePath = device.path;
@@ -90,11 +102,8 @@ SerialResult SerialControl::setPortOpen(bool open)
 
 SerialResult SerialControl::setCommPort(qint16 portNumber)
 {
-    if (portNumber < kLowestPortNumber || portNumber > kHighestPortNumber)
-        return SerialResult::refused(QStringLiteral("%1 is no port number: use %2 to %3")
-                                         .arg(portNumber)
-                                         .arg(kLowestPortNumber)
-                                         .arg(kHighestPortNumber));
+    if (!isPortNumber(portNumber))
+        return SerialResult::refused(noPortNumber(QString::number(portNumber)));
     if (m_port.isOpen() && portNumber != m_commPort)
         return SerialResult::refused(
             QStringLiteral("close %1 before choosing another port").arg(portName(m_commPort)));
@@ -169,26 +178,23 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter)
     if (!m_port.isOpen())
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is not open"));
 
-    m_port.clearError();
     const char byte = static_cast<char>(oneCharacter.at(0).unicode());
-    if (m_port.write(&byte, 1) != 1)
-        return failWhileOpen();
-    // Hand the byte to the driver now, so the frame is on the line in order
-    // even if the program ends right after.
-    m_port.flush();
-    if (m_port.isOpen() && m_port.bytesToWrite() > 0)
-        m_port.waitForBytesWritten(kWriteWaitMs);
-    if (!m_port.isOpen() || m_port.bytesToWrite() > 0 || m_port.error() != QSerialPort::NoError)
-        return failWhileOpen();
+#ifdef Q_OS_WIN
+    const bool sent =
+        m_port.write(&byte, 1) == 1 && m_port.waitForBytesWritten(int(m_writeWait.count()));
+    const QString failure = sent ? QString() : m_port.errorString();
+#else
+    // Straight to the driver, so the frame is on the line in order even if
+    // the program ends right after.
+    const QString failure = writeByteWithin(int(m_port.handle()), byte, m_writeWait);
+#endif
+    if (!failure.isEmpty())
+        return failWhileOpen(failure);
     return SerialResult::done();
 }
 
-SerialResult SerialControl::failWhileOpen()
+SerialResult SerialControl::failWhileOpen(const QString &reason)
 {
-    const QString reason = m_port.error() == QSerialPort::NoError
-                               ? QStringLiteral("the line takes no data")
-                               : m_port.errorString();
-    m_port.clearError();
     if (m_port.isOpen())
         m_port.close();
     return SerialResult::refused(

@@ -3,34 +3,41 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
 
-// Every modal box of the program goes through here, so tests can answer the
-// boxes without a display.
 namespace zelo {
 
 inline const QString kProgramTitle = QStringLiteral("ZELO");
 
+// The modal boxes of the program. The handlers that ask the operator get
+// one with their window, so a test can hand in its own answers.
 class Dialogs
 {
 public:
+    virtual ~Dialogs() = default;
+
     // An application-modal box with an OK button only and no icon.
-    static void messageBox(QWidget *parent, const QString &text,
-                           const QString &title = kProgramTitle);
+    virtual void messageBox(const QString &text, const QString &title = kProgramTitle) = 0;
 
     // A modal input box; the edited text when confirmed, nothing when cancelled.
-    static std::optional<QString> inputBox(QWidget *parent, const QString &prompt,
-                                           const QString &title, const QString &defaultText);
+    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                            const QString &defaultText) = 0;
+};
 
-    // Test seam: while set, boxes are not shown; these answer them instead.
-    using MessageHandler = std::function<void(const QString &text, const QString &title)>;
-    using InputHandler = std::function<std::optional<QString>(
-        const QString &prompt, const QString &title, const QString &defaultText)>;
-    static void answerMessagesWith(MessageHandler handler);
-    static void answerInputsWith(InputHandler handler);
+// The boxes as the operator sees them, over `window`.
+class ModalDialogs : public Dialogs
+{
+public:
+    explicit ModalDialogs(QWidget *window) : m_window(window) {}
+
+    void messageBox(const QString &text, const QString &title) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
+
+private:
+    QWidget *m_window;
 };
 
 } // namespace zelo

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "haupt.h"
 
+#include "dialogs.h"
+#include "graphicalbutton.h"
 #include "hauptdesign.h"
 #include "hilfe1.h"
 #include "logbox.h"
 #include "twips.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -32,22 +34,90 @@ QRect placeRect(const Place &place)
 // The menu tree, left to right; entries with a parent sit in its submenu.
 struct MenuEntrySpec {
     QAction *HAUPT::*entry;
+    const char *name;
     const char *caption;
     QAction *HAUPT::*parent; // nullptr: on the menu bar
     bool opensSubmenu;
 };
 
 const std::array<MenuEntrySpec, 9> kMenuTree{{
-    {&HAUPT::MENUE_DATEI, "Datei", nullptr, true},
-    {&HAUPT::MENUE_END, "End", &HAUPT::MENUE_DATEI, false},
-    {&HAUPT::MENUE_OPEN, "open", nullptr, false},
-    {&HAUPT::MENUE_CLOSE, "close", nullptr, false},
-    {&HAUPT::MEBUE_OPTIONEN, "Optionen", nullptr, true},
-    {&HAUPT::MENUE_PORT, "Port", &HAUPT::MEBUE_OPTIONEN, false},
-    {&HAUPT::PORTSCAN, "Port Scan", &HAUPT::MEBUE_OPTIONEN, false},
-    {&HAUPT::Settings, "Port Settings", &HAUPT::MEBUE_OPTIONEN, false},
-    {&HAUPT::MENUE_HILFE, "?", nullptr, false},
+    {&HAUPT::MENUE_DATEI, "MENUE_DATEI", "Datei", nullptr, true},
+    {&HAUPT::MENUE_END, "MENUE_END", "End", &HAUPT::MENUE_DATEI, false},
+    {&HAUPT::MENUE_OPEN, "MENUE_OPEN", "open", nullptr, false},
+    {&HAUPT::MENUE_CLOSE, "MENUE_CLOSE", "close", nullptr, false},
+    {&HAUPT::MEBUE_OPTIONEN, "MEBUE_OPTIONEN", "Optionen", nullptr, true},
+    {&HAUPT::MENUE_PORT, "MENUE_PORT", "Port", &HAUPT::MEBUE_OPTIONEN, false},
+    {&HAUPT::PORTSCAN, "PORTSCAN", "Port Scan", &HAUPT::MEBUE_OPTIONEN, false},
+    {&HAUPT::Settings, "Settings", "Port Settings", &HAUPT::MEBUE_OPTIONEN, false},
+    {&HAUPT::MENUE_HILFE, "MENUE_HILFE", "?", nullptr, false},
 }};
+
+// A row of the byte editor at one column's left edge.
+Place inColumn(const Place &row, int left)
+{
+    return {left, row.top, row.width, row.height};
+}
+
+// The client area asks for its design size but can be squeezed to nothing:
+// its controls keep their places either way.
+class ClientArea : public QWidget
+{
+public:
+    ClientArea(QSize designSize, QWidget *parent) : QWidget(parent), m_designSize(designSize)
+    {
+        resize(designSize);
+    }
+    QSize sizeHint() const override { return m_designSize; }
+
+private:
+    QSize m_designSize;
+};
+
+// No button is the window's default button.
+template <class Button> Button *withoutDefault(Button *button)
+{
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// Names for a screen reader only; nothing of them is shown.
+void speak(QWidget *control, const Spoken &spoken)
+{
+    control->setAccessibleName(QString::fromUtf8(spoken.name));
+    if (spoken.description)
+        control->setAccessibleDescription(QString::fromUtf8(spoken.description));
+}
+
+// The labels of the design are small for the dialog font: a smaller face
+// keeps their captions whole.
+constexpr int kLabelFontPixels = 10;
+
+void fitLabel(QLabel *label)
+{
+    QFont small = label->font();
+    small.setPixelSize(kLabelFontPixels);
+    label->setFont(small);
+}
+
+// A byte field is 22 x 16 pixels and must show four hex digits whole: a
+// thin frame, no inner margin and a small monospaced face leave room for
+// the widest digits.
+constexpr int kByteFieldFontPixels = 8;
+constexpr int kLineEditInnerMargin = 2; // kept by QLineEdit beside its text
+
+void fitByteField(QLineEdit *field, const QColor &background)
+{
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPixelSize(kByteFieldFontPixels);
+    field->setFont(digits);
+    field->setTextMargins(-kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0);
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid palette(dark); padding: 0; color: black; "
+                       "background: %1; }"
+                       "QLineEdit:focus { border-color: palette(highlight); }")
+            .arg(background.name()));
+}
 
 void endWholeProgram()
 {
@@ -57,25 +127,36 @@ void endWholeProgram()
 
 } // namespace
 
-HAUPT::HAUPT(PortCommands::EndProgram endProgram)
+HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
+    : m_modalBoxes(std::make_unique<ModalDialogs>(this))
 {
+    setObjectName(QStringLiteral("HAUPT"));
     setWindowIcon(pictureIcon(Picture::Trefoil));
     MSComm1 = new SerialControl(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
     Timer1 = new QTimer(this);
-    buildControls();
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    buildClientArea();
+    buildLog();
+    buildDirectionPad();
+    buildSpeed();
+    buildLensAndPresetButtons();
+    buildByteEditor();
     buildMenus();
     buildTabOrder();
+    resize(sizeHint());
 
+    Dialogs &answers = boxes ? *boxes : *m_modalBoxes;
     m_frame = std::make_unique<FrameRegister>(Text_B0);
     m_clock = std::make_unique<StatusClock>(*this, *Timer1, *MSComm1, *MENUE_PORT, *MENUE_OPEN,
                                             *MENUE_CLOSE);
-    m_transmit = std::make_unique<Transmit>(*m_frame, *Text1, *MSComm1, *m_clock, this);
+    m_transmit = std::make_unique<Transmit>(*m_frame, *Text1, *MSComm1, *m_clock, answers);
     m_presets = std::make_unique<CommandPresets>(*m_frame, *HScroll_SPEED_H, *HScroll_SPEED_V,
                                                  *Frame_ZELO, *m_transmit);
-    m_stepping = std::make_unique<ByteStepping>(*m_frame, *m_transmit, this);
+    m_stepping = std::make_unique<ByteStepping>(*m_frame, *m_transmit, answers);
     m_portCommands = std::make_unique<PortCommands>(
         *MSComm1, *m_clock, endProgram ? std::move(endProgram) : endWholeProgram);
-    m_portSelection = std::make_unique<PortSelection>(*MSComm1, this);
+    m_portSelection = std::make_unique<PortSelection>(*MSComm1, answers);
     wireEvents();
 
     Timer1->start(kTimerStartMs);
@@ -83,127 +164,145 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram)
 
 HAUPT::~HAUPT() = default;
 
-void HAUPT::buildControls()
+void HAUPT::addControl(QWidget *control, const QString &name, const Place &place, int tab)
 {
-    client = new QWidget(this);
-    client->setFixedSize(twipsSize(kClientWidth, kClientHeight));
-    setCentralWidget(client);
+    control->setObjectName(name);
+    control->setGeometry(placeRect(place));
+    // Labels and frames hold a place in the order but never take the focus.
+    const bool takesFocus = !qobject_cast<QLabel *>(control) && !qobject_cast<QGroupBox *>(control);
+    control->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    if (takesFocus)
+        m_tabStops.emplace_back(tab, control);
+}
 
-    Text1 = new LogBox(client);
-    Text1->setGeometry(placeRect(kLogBox));
-    m_tabStops.emplace_back(kLogBoxTab, Text1);
+void HAUPT::buildClientArea()
+{
+    // The window may be made smaller than its design size: whatever lies
+    // beyond its edges is then hidden, and nothing moves.
+    client = new ClientArea(twipsSize(kClientWidth, kClientHeight), this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
 
     // A frame's caption sits on its top edge, and the edge stays put whether
     // the caption is empty or not (the direction pad's caption changes).
     client->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.6em; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+}
 
-    std::map<Container, QWidget *> containers{{Container::Client, client}};
-    for (const FrameSpec &spec : kFrames) {
-        auto *frame = new QGroupBox(QString::fromUtf8(spec.caption), client);
-        frame->setGeometry(placeRect(spec.place));
-        containers[spec.id] = frame;
-    }
-    Frame_ZELO = static_cast<QGroupBox *>(containers[Container::FrameZELO]);
-    Frame4 = static_cast<QGroupBox *>(containers[Container::Frame4]);
-    Frame2 = static_cast<QGroupBox *>(containers[Container::Frame2]);
-    Frame1 = static_cast<QGroupBox *>(containers[Container::Frame1]);
+QGroupBox *HAUPT::buildFrame(const FrameSpec &spec)
+{
+    auto *frame = new QGroupBox(QString::fromUtf8(spec.caption), client);
+    addControl(frame, QString::fromLatin1(spec.name), spec.place, spec.tab);
+    speak(frame, spec.spoken);
+    return frame;
+}
 
-    for (std::size_t i = 0; i < kCommandButtons.size(); ++i) {
-        const CommandButtonSpec &spec = kCommandButtons[i];
-        QWidget *parent = containers[spec.container];
-        QAbstractButton *button = nullptr;
-        if (spec.picture) {
-            auto *graphical = new QToolButton(parent);
-            graphical->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            graphical->setIcon(pictureIcon(*spec.picture));
-            graphical->setIconSize(QSize(32, 32));
-            button = graphical;
-        } else {
-            button = new QPushButton(parent);
-        }
-        button->setText(QString::fromUtf8(spec.caption));
-        button->setGeometry(placeRect(spec.place));
-        button->setFocusPolicy(Qt::StrongFocus);
-        Command1_ZELO[i] = button;
-        m_tabStops.emplace_back(spec.tab, button);
-    }
+void HAUPT::buildLog()
+{
+    Text1 = new LogBox(client);
+    addControl(Text1, QStringLiteral("Text1"), kLogBox, kLogBoxTab);
+    speak(Text1, kLogBoxSpoken);
+}
 
+void HAUPT::addCommandButton(const CommandButtonSpec &spec, QAbstractButton *button)
+{
+    button->setText(QString::fromUtf8(spec.caption));
+    addControl(button, QStringLiteral("Command1_ZELO_%1").arg(spec.index), spec.place, spec.tab);
+    speak(button, spec.spoken);
+    Command1_ZELO[spec.index] = button;
+}
+
+void HAUPT::buildDirectionPad()
+{
+    Frame_ZELO = buildFrame(kFrameZELO);
+    for (const PadButtonSpec &spec : kDirectionPad)
+        addCommandButton(spec.button,
+                         withoutDefault(new GraphicalButton(spec.picture, Frame_ZELO)));
+}
+
+void HAUPT::buildSpeed()
+{
+    Frame4 = buildFrame(kFrame4);
     auto speedRow = [this](const SpeedRowSpec &spec, QLabel *&label, QScrollBar *&bar) {
         label = new QLabel(QString::fromUtf8(spec.caption), Frame4);
-        label->setGeometry(placeRect(spec.label));
+        addControl(label, QString::fromLatin1(spec.labelName), spec.label, spec.labelTab);
+        fitLabel(label);
         bar = new QScrollBar(Qt::Horizontal, Frame4);
-        bar->setGeometry(placeRect(spec.scrollBar));
+        addControl(bar, QString::fromLatin1(spec.scrollBarName), spec.scrollBar, spec.scrollBarTab);
+        speak(bar, spec.spoken);
         bar->setRange(kSpeedMinimum, kSpeedMaximum);
         bar->setValue(kSpeedStart);
         bar->setSingleStep(1);
         bar->setPageStep(1);
-        bar->setFocusPolicy(Qt::StrongFocus);
-        m_tabStops.emplace_back(spec.scrollBarTab, bar);
     };
     speedRow(kSpeedH, Label1, HScroll_SPEED_H);
     speedRow(kSpeedV, Label3, HScroll_SPEED_V);
+}
 
-    for (const ColumnLabelSpec &spec : kColumnLabels) {
-        auto *label = new QLabel(QString::fromUtf8(spec.caption), Frame1);
-        label->setGeometry(
-            placeRect({spec.left, kColumnLabel.top, kColumnLabel.width, kColumnLabel.height}));
-        Label2[spec.member] = label;
-    }
+void HAUPT::buildLensAndPresetButtons()
+{
+    Frame2 = buildFrame(kFrame2);
+    for (const CommandButtonSpec &spec : kLensAndPresetButtons)
+        addCommandButton(spec, withoutDefault(new QPushButton(Frame2)));
+}
 
+void HAUPT::buildByteEditor()
+{
+    Frame1 = buildFrame(kFrame1);
     for (int i = 0; i < kFrameLength; ++i) {
+        const ColumnLabelSpec &column = kColumnLabels[i];
+        const QString columnName = QString::fromUtf8(column.caption);
         const int left = byteColumnLeft(i);
-        auto *plus = new QPushButton(QStringLiteral("+"), Frame1);
-        plus->setGeometry(
-            placeRect({left, kPlusButton.top, kPlusButton.width, kPlusButton.height}));
-        Command_PLUS[i] = plus;
-        m_tabStops.emplace_back(kPlusTabBase + i, plus);
+
+        auto *label = new QLabel(columnName, Frame1);
+        addControl(label, QStringLiteral("Label2_%1").arg(column.member),
+                   inColumn(kColumnLabel, column.left), column.tab);
+        fitLabel(label);
+        Label2[column.member] = label;
+
+        // The "+" and "-" buttons over and under the field.
+        auto stepButton = [&](const char *caption, const char *array, const Place &row, int tab,
+                              const char *direction) {
+            auto *button = withoutDefault(new QPushButton(QString::fromLatin1(caption), Frame1));
+            addControl(button, QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(i),
+                       inColumn(row, left), tab);
+            button->setAccessibleName(columnName + QLatin1Char(' ') + QLatin1String(caption));
+            button->setAccessibleDescription(QStringLiteral("Step %1 %2 by one and send")
+                                                 .arg(columnName, QLatin1String(direction)));
+            return button;
+        };
+        Command_PLUS[i] = stepButton("+", "Command_PLUS", kPlusButton, kPlusTabBase + i, "up");
 
         const ByteFieldSpec &spec = kByteFields[i];
         auto *field = new QLineEdit(Frame1);
-        field->setGeometry(placeRect({left, kByteField.top, kByteField.width, kByteField.height}));
-        field->setMaxLength(spec.maxLength);
+        addControl(field, QStringLiteral("Text_B0_%1").arg(i), inColumn(kByteField, left),
+                   kByteFieldTabTop - i);
+        field->setMaxLength(fieldLimit(i));
         field->setText(QString::fromLatin1(spec.startText));
         field->setAlignment(Qt::AlignCenter);
         field->setToolTip(QString::fromUtf8(spec.toolTip));
-        QPalette colours = field->palette();
-        colours.setColor(QPalette::Base, QColor::fromRgb(spec.background));
-        colours.setColor(QPalette::Text, Qt::black);
-        field->setPalette(colours);
+        field->setAccessibleName(columnName);
+        field->setAccessibleDescription(field->toolTip());
+        fitByteField(field, QColor::fromRgb(spec.background));
         Text_B0[i] = field;
-        m_tabStops.emplace_back(kByteFieldTabTop - i, field);
 
-        auto *minus = new QPushButton(QStringLiteral("-"), Frame1);
-        minus->setGeometry(
-            placeRect({left, kMinusButton.top, kMinusButton.width, kMinusButton.height}));
-        Command_MINUS[i] = minus;
-        m_tabStops.emplace_back(kMinusTabBase + i, minus);
+        Command_MINUS[i] =
+            stepButton("-", "Command_MINUS", kMinusButton, kMinusTabBase + i, "down");
     }
 
-    Command_ZELO_TX = new QPushButton(QStringLiteral("TX"), Frame1);
-    Command_ZELO_TX->setGeometry(placeRect(kTransmitButton));
+    Command_ZELO_TX = withoutDefault(new QPushButton(QStringLiteral("TX"), Frame1));
+    addControl(Command_ZELO_TX, QStringLiteral("Command_ZELO_TX"), kTransmitButton, kTransmitTab);
+    speak(Command_ZELO_TX, kTransmitSpoken);
     QFont transmitFont(QString::fromLatin1(kTransmitFontFamily));
     transmitFont.setStyleHint(QFont::SansSerif);
     transmitFont.setPointSizeF(kTransmitFontPoints);
     transmitFont.setBold(true);
     Command_ZELO_TX->setFont(transmitFont);
-    m_tabStops.emplace_back(kTransmitTab, Command_ZELO_TX);
 
-    CommandHILFE1 = new QPushButton(QStringLiteral("?"), Frame1);
-    CommandHILFE1->setGeometry(placeRect(kHelpButton));
-    m_tabStops.emplace_back(kHelpButtonTab, CommandHILFE1);
-
-    // Labels and frames hold a place in the order but never take the focus.
-    for (QWidget *w : client->findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w))
-            w->setFocusPolicy(Qt::NoFocus);
-    }
-    for (QPushButton *button : client->findChildren<QPushButton *>()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        button->setFocusPolicy(Qt::StrongFocus);
-    }
+    CommandHILFE1 = withoutDefault(new QPushButton(QStringLiteral("?"), Frame1));
+    addControl(CommandHILFE1, QStringLiteral("CommandHILFE1"), kHelpButton, kHelpButtonTab);
+    speak(CommandHILFE1, kHelpButtonSpoken);
 }
 
 void HAUPT::buildMenus()
@@ -221,6 +320,7 @@ void HAUPT::buildMenus()
         } else {
             action = menuBar()->addAction(caption);
         }
+        action->setObjectName(QString::fromLatin1(spec.name));
         this->*spec.entry = action;
     }
 }

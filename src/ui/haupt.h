@@ -4,6 +4,7 @@
 #include "frame/bytestepping.h"
 #include "frame/commandpresets.h"
 #include "frame/frameregister.h"
+#include "frame/presettable.h"
 #include "frame/transmit.h"
 #include "serial/portcommands.h"
 #include "serial/portselection.h"
@@ -26,7 +27,15 @@ class QTimer;
 
 namespace zelo {
 
+class Dialogs;
 class LogBox;
+
+namespace design {
+struct FrameSpec;
+struct Place;
+struct Spoken;
+struct CommandButtonSpec;
+} // namespace design
 
 // The main window: every control of the operator's working surface, built
 // from the design tables, each event wired to its one handler.
@@ -35,8 +44,9 @@ class HAUPT : public QMainWindow
     Q_OBJECT
 
 public:
-    // "End" ends the whole program unless `endProgram` says otherwise.
-    explicit HAUPT(PortCommands::EndProgram endProgram = {});
+    // "End" ends the whole program unless `endProgram` says otherwise; the
+    // boxes are shown over the window unless `boxes` answers them.
+    explicit HAUPT(PortCommands::EndProgram endProgram = {}, Dialogs *boxes = nullptr);
     ~HAUPT() override;
 
     // Runs once before the window is first shown: one clock tick, then the
@@ -47,12 +57,12 @@ public:
     QWidget *client = nullptr;
     LogBox *Text1 = nullptr;
     QGroupBox *Frame_ZELO = nullptr;
-    QGroupBox *Frame4 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    std::array<QAbstractButton *, 15> Command1_ZELO{};
-    QLabel *Label1 = nullptr;
-    QLabel *Label3 = nullptr;
+    QGroupBox *Frame4 = nullptr; // the speed bars and their labels
+    QGroupBox *Frame2 = nullptr; // the lens and preset buttons, Command1_ZELO(5) to (14)
+    QGroupBox *Frame1 = nullptr; // the byte editor: fields, +/- buttons, TX and "?"
+    std::array<QAbstractButton *, kCommandButtonCount> Command1_ZELO{};
+    QLabel *Label1 = nullptr; // "H", beside the pan speed bar
+    QLabel *Label3 = nullptr; // "V", beside the tilt speed bar
     QScrollBar *HScroll_SPEED_H = nullptr;
     QScrollBar *HScroll_SPEED_V = nullptr;
     std::map<int, QLabel *> Label2;
@@ -81,11 +91,23 @@ public:
     PortSelection &portSelection() { return *m_portSelection; }
 
 private:
-    void buildControls();
+    // One builder for each frame of the design.
+    void buildClientArea();
+    void buildLog();
+    void buildDirectionPad();
+    void buildLensAndPresetButtons();
+    void buildSpeed();
+    void buildByteEditor();
+    QGroupBox *buildFrame(const design::FrameSpec &spec);
+    void addCommandButton(const design::CommandButtonSpec &spec, QAbstractButton *button);
+    // Names, places and enters a control in the keyboard order; the one
+    // place where a control's focus policy is set.
+    void addControl(QWidget *control, const QString &name, const design::Place &place, int tab);
     void buildMenus();
     void buildTabOrder();
     void wireEvents();
 
+    std::unique_ptr<Dialogs> m_modalBoxes;
     std::unique_ptr<FrameRegister> m_frame;
     std::unique_ptr<StatusClock> m_clock;
     std::unique_ptr<Transmit> m_transmit;

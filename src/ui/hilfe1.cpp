@@ -2,6 +2,7 @@
 #include "hilfe1.h"
 
 #include "helptable.h"
+#include "helptableaccessible.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,8 @@ QPointer<HILFE1> &current()
 
 HILFE1::HILFE1() : QWidget(nullptr), m_picture(HelpTable::paint())
 {
+    installHelpWindowAccessibility();
+    setObjectName(QStringLiteral("HILFE1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Form1"));
     resize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));

@@ -22,6 +22,8 @@ LogBox::LogBox(QWidget *parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab walks the keyboard order on; a log line never holds a tab.
+    setTabChangesFocus(true);
     // The log grows for the whole run; an undo history would double it.
     document()->setUndoRedoEnabled(false);
 }

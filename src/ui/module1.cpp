@@ -21,7 +21,6 @@ HAUPT *Module1_Main()
     auto *window = new HAUPT;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
-    window->adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                                 screen->availableGeometry()));

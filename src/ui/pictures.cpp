@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <array>
 #include <cmath>
 
 namespace zelo {
@@ -41,25 +42,59 @@ void drawTrefoil(QPainter &p)
     p.drawEllipse(centre, 2.5, 2.5);
 }
 
-void drawStopSign(QPainter &p, int size)
+// Pixel letters for the word on the stop sign, one string a row, '#' set.
+struct PixelFont {
+    int width;
+    int height;
+    std::array<std::array<const char *, 7>, 4> stop; // S, T, O, P
+};
+
+const PixelFont kLargeLetters{5,
+                              7,
+                              {{
+                                  {".####", "#....", "#....", ".###.", "....#", "....#", "####."},
+                                  {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
+                                  {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+                                  {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
+                              }}};
+
+const PixelFont kSmallLetters{3,
+                              5,
+                              {{
+                                  {"###", "#..", "###", "..#", "###"},
+                                  {"###", ".#.", ".#.", ".#.", ".#."},
+                                  {"###", "#.#", "#.#", "#.#", "###"},
+                                  {"###", "#.#", "###", "#..", "#.."},
+                              }}};
+
+// "STOP" centred on the image, one pixel between letters.
+void drawStopLetters(QImage &image, const PixelFont &font)
 {
+    const int wordWidth = 4 * font.width + 3;
+    const int left = (image.width() - wordWidth + 1) / 2;
+    const int top = (image.height() - font.height) / 2;
+    for (int letter = 0; letter < 4; ++letter) {
+        for (int row = 0; row < font.height; ++row) {
+            for (int column = 0; column < font.width; ++column) {
+                if (font.stop[letter][row][column] == '#')
+                    image.setPixelColor(left + letter * (font.width + 1) + column, top + row,
+                                        kWhite);
+            }
+        }
+    }
+}
+
+void drawStopSign(QPainter &p)
+{
+    // Its flat sides lie on the image's edges.
+    const double corner = 16 / std::cos(22.5 * M_PI / 180.0);
     QPolygonF octagon;
-    for (int corner = 0; corner < 8; ++corner) {
-        const double angle = (22.5 + corner * 45.0) * M_PI / 180.0;
-        octagon << QPointF(16 + 15.5 * std::cos(angle), 16 - 15.5 * std::sin(angle));
+    for (int i = 0; i < 8; ++i) {
+        const double angle = (22.5 + i * 45.0) * M_PI / 180.0;
+        octagon << QPointF(16 + corner * std::cos(angle), 16 - corner * std::sin(angle));
     }
     p.setBrush(kRed);
     p.drawPolygon(octagon);
-    if (size < 24)
-        return; // too small for letters: the red octagon alone reads as stop
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(9);
-    font.setBold(true);
-    font.setStretch(QFont::Condensed);
-    p.setFont(font);
-    p.setPen(kWhite);
-    p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("STOP"));
 }
 
 // A grey pyramid seen from above, pointing left: light upper face, black
@@ -87,7 +122,6 @@ QImage pictureImage(Picture picture, int size)
     QPainter p(&image);
     // No smoothing: every pixel keeps a colour of the palette.
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
     p.scale(size / kGrid, size / kGrid);
     p.setPen(Qt::NoPen);
     switch (picture) {
@@ -95,7 +129,7 @@ QImage pictureImage(Picture picture, int size)
         drawTrefoil(p);
         break;
     case Picture::StopSign:
-        drawStopSign(p, size);
+        drawStopSign(p);
         break;
     case Picture::LeftArrow:
         drawPyramid(p, 0);
@@ -110,6 +144,9 @@ QImage pictureImage(Picture picture, int size)
         drawPyramid(p, 270);
         break;
     }
+    p.end();
+    if (picture == Picture::StopSign)
+        drawStopLetters(image, size < 32 ? kSmallLetters : kLargeLetters);
     return image;
 }
 

@@ -5,6 +5,12 @@
 
 namespace zelo::camsim {
 
+namespace {
+
+constexpr char kSync = char(kSyncByte); // as a QByteArray holds it
+
+} // namespace
+
 std::vector<FrameReader::Piece> FrameReader::feed(QByteArrayView bytes)
 {
     m_buffer.append(bytes);
@@ -22,21 +28,21 @@ std::vector<FrameReader::Piece> FrameReader::feed(QByteArrayView bytes)
             take(Piece::Kind::Garbage, sync - start, sync - start);
             continue;
         }
-        if (m_buffer.size() - start < kFrameSize)
+        if (m_buffer.size() - start < kFrameLength)
             break;
-        std::array<std::uint8_t, kFrameSize - 1> head{};
-        for (int i = 0; i < kFrameSize - 1; ++i)
+        FrameHead head{};
+        for (int i = 0; i < kFrameLength - 1; ++i)
             head[i] = std::uint8_t(m_buffer.at(start + i));
-        if (frameChecksum(head) == std::uint8_t(m_buffer.at(start + kFrameSize - 1))) {
-            take(Piece::Kind::Frame, kFrameSize, kFrameSize);
+        if (frameChecksum(head) == std::uint8_t(m_buffer.at(start + kChecksumField))) {
+            take(Piece::Kind::Frame, kFrameLength, kFrameLength);
             continue;
         }
         // A bad sum may mean a frame was cut short and the next one began
         // inside these seven bytes: rescan from the next sync among them.
         qsizetype next = m_buffer.indexOf(kSync, start + 1);
-        if (next < 0 || next > start + kFrameSize)
-            next = start + kFrameSize;
-        take(Piece::Kind::ChecksumError, kFrameSize, next - start);
+        if (next < 0 || next > start + kFrameLength)
+            next = start + kFrameLength;
+        take(Piece::Kind::ChecksumError, kFrameLength, next - start);
     }
     m_buffer.remove(0, start);
     return pieces;

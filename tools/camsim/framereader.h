@@ -14,9 +14,6 @@ namespace zelo::camsim {
 class FrameReader
 {
 public:
-    static constexpr char kSync = char(0xFF);
-    static constexpr int kFrameSize = 7;
-
     struct Piece {
         enum class Kind {
             Frame,         // sync, six bytes, matching sum

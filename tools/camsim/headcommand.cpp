@@ -1,133 +1,77 @@
 // SPDX-License-Identifier: MIT
 #include "headcommand.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zelo::camsim {
+
+namespace {
+
+struct CommandRow {
+    HeadCommand command;
+    std::uint8_t command1;
+    std::uint8_t command2;
+    const char *name;
+    int pan;  // -1 left, +1 right
+    int tilt; // -1 down, +1 up
+};
+
+// Every command the head knows, once: a new command is a new row.
+constexpr CommandRow kCommands[] = {
+    {HeadCommand::Stop, 0x00, 0x00, "stop", 0, 0},
+    {HeadCommand::Up, 0x00, 0x08, "up", 0, 1},
+    {HeadCommand::Down, 0x00, 0x10, "down", 0, -1},
+    {HeadCommand::Left, 0x00, 0x04, "left", -1, 0},
+    {HeadCommand::Right, 0x00, 0x02, "right", 1, 0},
+    {HeadCommand::UpLeft, 0x00, 0x0C, "upLeft", -1, 1},
+    {HeadCommand::UpRight, 0x00, 0x0A, "upRight", 1, 1},
+    {HeadCommand::DownLeft, 0x00, 0x14, "downLeft", -1, -1},
+    {HeadCommand::DownRight, 0x00, 0x12, "downRight", 1, -1},
+    {HeadCommand::ZoomIn, 0x00, 0x20, "zoomIn", 0, 0},
+    {HeadCommand::ZoomOut, 0x00, 0x40, "zoomOut", 0, 0},
+    {HeadCommand::FocusFar, 0x00, 0x80, "focusFar", 0, 0},
+    {HeadCommand::FocusNear, 0x01, 0x00, "focusNear", 0, 0},
+    {HeadCommand::SetPreset, 0x00, 0x03, "setPreset", 0, 0},
+    {HeadCommand::ClearPreset, 0x00, 0x05, "clearPreset", 0, 0},
+    {HeadCommand::CallPreset, 0x00, 0x07, "callPreset", 0, 0},
+    {HeadCommand::QueryPan, 0x00, 0x51, "queryPan", 0, 0},
+    {HeadCommand::QueryTilt, 0x00, 0x53, "queryTilt", 0, 0},
+    {HeadCommand::QueryZoom, 0x00, 0x55, "queryZoom", 0, 0},
+};
+
+const CommandRow *rowOf(HeadCommand command)
+{
+    const auto *row = std::ranges::find(kCommands, command, &CommandRow::command);
+    return row == std::end(kCommands) ? nullptr : row;
+}
+
+} // namespace
 
 HeadCommand decodeCommand(std::uint8_t command1, std::uint8_t command2)
 {
-    if (command1 == 0x01)
-        return command2 == 0x00 ? HeadCommand::FocusNear : HeadCommand::Unknown;
-    if (command1 != 0x00)
-        return HeadCommand::Unknown;
-    switch (command2) {
-    case 0x00:
-        return HeadCommand::Stop;
-    case 0x08:
-        return HeadCommand::Up;
-    case 0x10:
-        return HeadCommand::Down;
-    case 0x04:
-        return HeadCommand::Left;
-    case 0x02:
-        return HeadCommand::Right;
-    case 0x0C:
-        return HeadCommand::UpLeft;
-    case 0x0A:
-        return HeadCommand::UpRight;
-    case 0x14:
-        return HeadCommand::DownLeft;
-    case 0x12:
-        return HeadCommand::DownRight;
-    case 0x20:
-        return HeadCommand::ZoomIn;
-    case 0x40:
-        return HeadCommand::ZoomOut;
-    case 0x80:
-        return HeadCommand::FocusFar;
-    case 0x03:
-        return HeadCommand::SetPreset;
-    case 0x05:
-        return HeadCommand::ClearPreset;
-    case 0x07:
-        return HeadCommand::CallPreset;
-    case 0x51:
-        return HeadCommand::QueryPan;
-    case 0x53:
-        return HeadCommand::QueryTilt;
-    case 0x55:
-        return HeadCommand::QueryZoom;
-    default:
-        return HeadCommand::Unknown;
-    }
+    const auto *row = std::ranges::find_if(kCommands, [&](const CommandRow &r) {
+        return r.command1 == command1 && r.command2 == command2;
+    });
+    return row == std::end(kCommands) ? HeadCommand::Unknown : row->command;
 }
 
 const char *commandName(HeadCommand command)
 {
-    switch (command) {
-    case HeadCommand::Stop:
-        return "stop";
-    case HeadCommand::Up:
-        return "up";
-    case HeadCommand::Down:
-        return "down";
-    case HeadCommand::Left:
-        return "left";
-    case HeadCommand::Right:
-        return "right";
-    case HeadCommand::UpLeft:
-        return "upLeft";
-    case HeadCommand::UpRight:
-        return "upRight";
-    case HeadCommand::DownLeft:
-        return "downLeft";
-    case HeadCommand::DownRight:
-        return "downRight";
-    case HeadCommand::ZoomIn:
-        return "zoomIn";
-    case HeadCommand::ZoomOut:
-        return "zoomOut";
-    case HeadCommand::FocusFar:
-        return "focusFar";
-    case HeadCommand::FocusNear:
-        return "focusNear";
-    case HeadCommand::SetPreset:
-        return "setPreset";
-    case HeadCommand::ClearPreset:
-        return "clearPreset";
-    case HeadCommand::CallPreset:
-        return "callPreset";
-    case HeadCommand::QueryPan:
-        return "queryPan";
-    case HeadCommand::QueryTilt:
-        return "queryTilt";
-    case HeadCommand::QueryZoom:
-        return "queryZoom";
-    case HeadCommand::Unknown:
-        break;
-    }
-    return "unknown";
+    const CommandRow *row = rowOf(command);
+    return row ? row->name : "unknown";
 }
 
 int panDirectionOf(HeadCommand command)
 {
-    switch (command) {
-    case HeadCommand::Left:
-    case HeadCommand::UpLeft:
-    case HeadCommand::DownLeft:
-        return -1;
-    case HeadCommand::Right:
-    case HeadCommand::UpRight:
-    case HeadCommand::DownRight:
-        return 1;
-    default:
-        return 0;
-    }
+    const CommandRow *row = rowOf(command);
+    return row ? row->pan : 0;
 }
 
 int tiltDirectionOf(HeadCommand command)
 {
-    switch (command) {
-    case HeadCommand::Down:
-    case HeadCommand::DownLeft:
-    case HeadCommand::DownRight:
-        return -1;
-    case HeadCommand::Up:
-    case HeadCommand::UpLeft:
-    case HeadCommand::UpRight:
-        return 1;
-    default:
-        return 0;
-    }
+    const CommandRow *row = rowOf(command);
+    return row ? row->tilt : 0;
 }
 
 bool isDirection(HeadCommand command)

@@ -83,12 +83,8 @@ int HeadModel::presetCount() const
 
 FrameBytes HeadModel::answerFrame(std::uint8_t address, std::uint8_t answer, std::uint16_t value)
 {
-    const std::array<std::uint8_t, kFrameLength - 1> head = {
-        0xFF, address, 0x00, answer, std::uint8_t(value >> 8), std::uint8_t(value & 0xFF)};
-    FrameBytes frame{};
-    std::copy(head.begin(), head.end(), frame.begin());
-    frame[kChecksumField] = frameChecksum(head);
-    return frame;
+    return sealFrame(
+        {kSyncByte, address, 0x00, answer, std::uint8_t(value >> 8), std::uint8_t(value & 0xFF)});
 }
 
 void HeadModel::stopMotion()

@@ -28,6 +28,17 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Whether `path` opens the device that descriptor `fd` holds.
+bool leadsTo(const QByteArray &path, int fd)
+{
+    struct stat viaPath {
+    };
+    struct stat held {
+    };
+    return ::stat(path.constData(), &viaPath) == 0 && ::fstat(fd, &held) == 0 &&
+           viaPath.st_rdev == held.st_rdev;
+}
+
 } // namespace
 
 PtyLink::PtyLink(QObject *parent) : QObject(parent)
@@ -72,10 +83,7 @@ bool PtyLink::open(int portNumber, QString *error)
         return false;
     };
     if (portNumber < kLowestPortNumber || portNumber > kHighestPortNumber)
-        return fail(QStringLiteral("%1 is no port number (%2 to %3)")
-                        .arg(portNumber)
-                        .arg(kLowestPortNumber)
-                        .arg(kHighestPortNumber));
+        return fail(noPortNumber(QString::number(portNumber)));
     if (m_master >= 0)
         return fail(QStringLiteral("the terminal is open already"));
 
@@ -84,11 +92,27 @@ bool PtyLink::open(int portNumber, QString *error)
         return fail(obstacle);
     if (!QDir().mkpath(portDirectory()))
         return fail(QStringLiteral("cannot make the port directory %1").arg(portDirectory()));
+    if (const QString why = openTerminal(); !why.isEmpty())
+        return fail(why);
+    watchOpeners();
+    if (const QString why = publishLink(link); !why.isEmpty())
+        return fail(why);
+    return true;
+}
 
+QString PtyLink::openTerminal()
+{
     char name[256] = {};
     if (::openpty(&m_master, &m_device, name, nullptr, nullptr) != 0) {
         m_master = m_device = -1;
-        return fail(QStringLiteral("cannot open a pseudo-terminal: %1").arg(systemError(errno)));
+        return QStringLiteral("cannot open a pseudo-terminal: %1").arg(systemError(errno));
+    }
+    // Our hold on the device side is what the link leads through, so it sits
+    // far above the descriptors where programs keep their terminals: should a
+    // later process get our pid, the dead link is still unlikely to reach one.
+    if (const int high = ::fcntl(m_device, F_DUPFD_CLOEXEC, kDeviceHoldFloor); high >= 0) {
+        ::close(m_device);
+        m_device = high;
     }
     // Raw, so every byte value passes both ways unchanged: no echo, no line
     // editing, no flow control characters, no CR/LF translation.
@@ -100,41 +124,59 @@ bool PtyLink::open(int portNumber, QString *error)
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_devicePath = QString::fromLocal8Bit(name);
 
+    m_masterNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    connect(m_masterNotifier, &QSocketNotifier::activated, this, &PtyLink::readMaster);
+    return {};
+}
+
+void PtyLink::watchOpeners()
+{
     // Watching starts after our own open, so only controllers are counted.
+    const QByteArray device = QFile::encodeName(m_devicePath);
     m_openings = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_openings < 0 ||
-        ::inotify_add_watch(m_openings, name, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+    if (m_openings < 0 || ::inotify_add_watch(m_openings, device.constData(),
+                                              IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
         std::fprintf(stderr,
                      "zelo-camsim: cannot watch %s (%s); answers go out even when "
                      "nobody has the line open\n",
-                     name, std::strerror(errno));
+                     device.constData(), std::strerror(errno));
         if (m_openings >= 0)
             ::close(m_openings);
         m_openings = -1;
         m_openers = -1;
+        return;
     }
+    m_openingsNotifier = new QSocketNotifier(m_openings, QSocketNotifier::Read, this);
+    connect(m_openingsNotifier, &QSocketNotifier::activated, this, &PtyLink::readOpenings);
+}
+
+QString PtyLink::publishLink(const QString &link)
+{
+    // The link leads through our own descriptor, not to the device itself:
+    // that path exists only while this process lives. After a kill the link
+    // leads nowhere, instead of into whatever terminal the kernel gives the
+    // device's number to next.
+    const QByteArray target =
+        "/proc/" + QByteArray::number(qint64(::getpid())) + "/fd/" + QByteArray::number(m_device);
+    if (!leadsTo(target, m_device))
+        return QStringLiteral("cannot reach the terminal through %1")
+            .arg(QString::fromLatin1(target));
 
     // Link under a scratch name first and rename over the old link, so the
     // port never shows a half-made link.
     const QByteArray linkName = QFile::encodeName(link);
     const QByteArray scratch = linkName + ".camsim-" + QByteArray::number(qint64(::getpid()));
     ::unlink(scratch.constData());
-    if (::symlink(name, scratch.constData()) != 0 ||
+    if (::symlink(target.constData(), scratch.constData()) != 0 ||
         ::rename(scratch.constData(), linkName.constData()) != 0) {
         const int cause = errno;
         ::unlink(scratch.constData());
-        return fail(QStringLiteral("cannot make the link %1: %2").arg(link, systemError(cause)));
+        return QStringLiteral("cannot make the link %1: %2").arg(link, systemError(cause));
     }
     m_linkPath = link;
+    m_linkTarget = QString::fromLatin1(target);
     m_linkMade = true;
-
-    m_masterNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
-    connect(m_masterNotifier, &QSocketNotifier::activated, this, &PtyLink::readMaster);
-    if (m_openings >= 0) {
-        m_openingsNotifier = new QSocketNotifier(m_openings, QSocketNotifier::Read, this);
-        connect(m_openingsNotifier, &QSocketNotifier::activated, this, &PtyLink::readOpenings);
-    }
-    return true;
+    return {};
 }
 
 void PtyLink::readOpenings()
@@ -214,7 +256,7 @@ void PtyLink::removeLink()
     const QByteArray linkName = QFile::encodeName(m_linkPath);
     char target[4096] = {};
     const ssize_t length = ::readlink(linkName.constData(), target, sizeof target - 1);
-    if (length > 0 && QByteArray(target, qsizetype(length)) == QFile::encodeName(m_devicePath))
+    if (length > 0 && QByteArray(target, qsizetype(length)) == QFile::encodeName(m_linkTarget))
         ::unlink(linkName.constData());
 }
 

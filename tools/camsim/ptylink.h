@@ -13,7 +13,10 @@ class QSocketNotifier;
 namespace zelo::camsim {
 
 // The head's end of the serial line: a pseudo-terminal whose device side is
-// published as COM<n> in the port directory, for a controller to open.
+// published as COM<n> in the port directory, for a controller to open. The
+// link names the device through this process's own descriptor of it
+// (/proc/<pid>/fd/<n>), so it leads nowhere once the process is gone, even
+// when it was killed before it could remove the link.
 //
 // The link keeps a descriptor of the device side open itself. Otherwise,
 // whenever no controller had it open, the master would read EIO and poll as
@@ -30,6 +33,8 @@ class PtyLink : public QObject
 public:
     // How soon reading is tried again after the master failed.
     static constexpr int kRetryMs = 50;
+    // The lowest descriptor number for our hold on the device side.
+    static constexpr int kDeviceHoldFloor = 100;
 
     explicit PtyLink(QObject *parent = nullptr);
     ~PtyLink() override;
@@ -42,6 +47,8 @@ public:
 
     QString devicePath() const { return m_devicePath; }
     QString linkPath() const { return m_linkPath; }
+    // What the link points at: /proc/<pid>/fd/<n>, which is the device.
+    QString linkTarget() const { return m_linkTarget; }
     bool isOpen() const { return m_master >= 0; }
 
     // Whether some controller has the device side open.
@@ -62,6 +69,11 @@ signals:
     void peerChanged(bool present);
 
 private:
+    // The steps of open(); the two that can fail say why.
+    QString openTerminal();
+    void watchOpeners();
+    QString publishLink(const QString &link);
+
     void readMaster();
     void readOpenings();
     void lineLeft();
@@ -80,6 +92,7 @@ private:
     int m_openers = 0;
     QString m_devicePath;
     QString m_linkPath;
+    QString m_linkTarget;
     bool m_linkMade = false;
 };
 
