@@ -27,6 +27,15 @@ test: build
 bench: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zelo-bench
 
+# Fault finding: the fuzz targets (FUZZ_RUNS executions each, fuzz/run has the
+# default) and every test under AddressSanitizer and UBSan.
+.PHONY: fuzz sanitize
+fuzz: deps
+	@FUZZ_RUNS=$(FUZZ_RUNS) JOBS=$(JOBS) fuzz/run
+
+sanitize: deps
+	@JOBS=$(JOBS) scripts/sanitize
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

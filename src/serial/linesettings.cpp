@@ -51,8 +51,7 @@ std::variant<LineSettings, QString> parseLineSettings(const QString &text)
 
     if (!within(baudRate, 1, kHighestBaudRate))
         return QStringLiteral("baud rate \"%1\" cannot be set: give a whole number from 1 to %2")
-            .arg(baud)
-            .arg(kHighestBaudRate);
+            .arg(baud, QString::number(kHighestBaudRate));
     if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity))
         return QStringLiteral("parity \"%1\" is unknown: use n, e, o, m or s")
             .arg(parts[1].trimmed());
