@@ -40,7 +40,7 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) build-package build-sanitize build-fuzz
 
 # The .deb: a Release build of its own with Debian's hardening flags and no
 # debug information, holding only what the package needs (no tests).
