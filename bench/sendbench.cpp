@@ -5,8 +5,8 @@
 
 #include "pseudoterminal.h"
 
-#include "ui/haupt.h"
-#include "ui/logbox.h"
+#include "haupt.h"
+#include "logbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // six field texts, one a line, as the operator could have typed them.
 #include "fuzzcheck.h"
 
-#include "frame/fieldvalue.h"
-#include "frame/framecheck.h"
+#include "fieldvalue.h"
+#include "framecheck.h"
 
 #include <QStringList>
 

@@ -6,8 +6,8 @@
 #include "headlesslines.h"
 #include "windowfixture.h"
 
-#include "serial/portdirectory.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "portdirectory.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
-#include "frame/frameregister.h"
-#include "ui/logbox.h"
-#include "ui/module1.h"
-#include "ui/pictures.h"
+#include "frameregister.h"
+#include "logbox.h"
+#include "module1.h"
+#include "pictures.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "ui/helptable.h"
-#include "ui/hilfe1.h"
+#include "helptable.h"
+#include "helptableaccessible.h"
+#include "hilfe1.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,6 +44,7 @@ class TestHilfe1 : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     // The picture
@@ -72,6 +74,12 @@ private slots:
     void tableRowsReadAsListed_data();
     void tableRowsReadAsListed();
 };
+
+void TestHilfe1::initTestCase()
+{
+    // As start-up does it.
+    installHelpWindowAccessibility();
+}
 
 void TestHilfe1::cleanup()
 {

@@ -3,8 +3,8 @@
 
 #include "standarderror.h"
 
-#include "serial/portdirectory.h"
-#include "serial/statusclock.h"
+#include "portdirectory.h"
+#include "statusclock.h"
 
 #include <QDir>
 #include <QSignalSpy>

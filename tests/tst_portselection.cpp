@@ -2,8 +2,8 @@
 #include "standarderror.h"
 #include "windowfixture.h"
 
-#include "serial/portdirectory.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "portdirectory.h"
 
 #include <QAbstractButton>
 #include <QDebug>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
-#include "ui/logbox.h"
+#include "logbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
-#include "serial/statusclock.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "statusclock.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

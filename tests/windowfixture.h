@@ -3,8 +3,8 @@
 
 #include "pseudoterminal.h"
 
-#include "ui/dialogs.h"
-#include "ui/haupt.h"
+#include "dialogs.h"
+#include "haupt.h"
 
 #include <QStringList>
 

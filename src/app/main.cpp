@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/module1.h"
+#include "module1.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "framereader.h"
 
-#include "frame/framecheck.h"
+#include "framecheck.h"
 
 namespace zelo::camsim {
 

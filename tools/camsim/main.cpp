@@ -8,7 +8,7 @@
 #include "ptylink.h"
 #include "signalwatcher.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

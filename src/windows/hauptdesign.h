@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "frame/presettable.h"
 #include "pictures.h"
+#include "presettable.h"
 
 #include <QRgb>
 

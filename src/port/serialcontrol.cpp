@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#ifndef Q_OS_WIN
+#ifdef ZELO_UNIX_LINE
 #include "linewrite.h"
 
 #include <termios.h>
@@ -148,7 +148,7 @@ SerialResult SerialControl::apply(const LineSettings &settings)
         return SerialResult::refused(QStringLiteral("%1 stop bits cannot be set on %2: %3")
                                          .arg(settings.stopBits)
                                          .arg(portName(m_commPort), m_port.errorString()));
-#ifndef Q_OS_WIN
+#ifdef ZELO_UNIX_LINE
     // Some drivers take a mode without complaint and run another (a
     // pseudo-terminal drops parity and keeps eight data bits): what the
     // device reports back is what the line runs.
@@ -179,7 +179,7 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter)
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is not open"));
 
     const char byte = static_cast<char>(oneCharacter.at(0).unicode());
-#ifdef Q_OS_WIN
+#ifndef ZELO_UNIX_LINE
     const bool sent =
         m_port.write(&byte, 1) == 1 && m_port.waitForBytesWritten(int(m_writeWait.count()));
     const QString failure = sent ? QString() : m_port.errorString();

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "bytestepping.h"
 
+#include "dialogs.h"
 #include "framecheck.h"
 #include "frameregister.h"
 #include "presettable.h"
 #include "transmit.h"
-#include "ui/dialogs.h"
 
 namespace zelo {
 

@@ -2,6 +2,7 @@
 #include "module1.h"
 
 #include "haupt.h"
+#include "helptableaccessible.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ constexpr int kDownButton = 4;
 
 HAUPT *Module1_Main()
 {
+    installHelpWindowAccessibility();
     auto *window = new HAUPT;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "portselection.h"
 
+#include "dialogs.h"
 #include "portdirectory.h"
 #include "serialcontrol.h"
-#include "ui/dialogs.h"
 
 namespace zelo {
 

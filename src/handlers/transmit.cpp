@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "transmit.h"
 
+#include "dialogs.h"
 #include "framecheck.h"
-#include "serial/serialcontrol.h"
-#include "serial/statusclock.h"
-#include "ui/dialogs.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "serialcontrol.h"
+#include "statusclock.h"
 
 #include <QCoreApplication>
 

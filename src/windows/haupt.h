@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "frame/bytestepping.h"
-#include "frame/commandpresets.h"
-#include "frame/frameregister.h"
-#include "frame/presettable.h"
-#include "frame/transmit.h"
-#include "serial/portcommands.h"
-#include "serial/portselection.h"
-#include "serial/serialcontrol.h"
-#include "serial/statusclock.h"
+#include "bytestepping.h"
+#include "commandpresets.h"
+#include "frameregister.h"
+#include "portcommands.h"
+#include "portselection.h"
+#include "presettable.h"
+#include "serialcontrol.h"
+#include "statusclock.h"
+#include "transmit.h"
 
 #include <QMainWindow>
 
