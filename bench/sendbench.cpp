@@ -47,7 +47,7 @@ Figures measure(zelo::HAUPT &window, PseudoTerminal &line, int linesBefore)
     log.reserve(qsizetype(kLine.size()) * linesBefore);
     for (int i = 0; i < linesBefore; ++i)
         log += kLine;
-    window.Text1->setText(log);
+    window.ui.Text1->setText(log);
     QApplication::processEvents();
     std::fprintf(stderr, "  filled %d lines in %lld ms\n", linesBefore, fill.elapsed());
 
@@ -56,7 +56,7 @@ Figures measure(zelo::HAUPT &window, PseudoTerminal &line, int linesBefore)
     for (int i = 0; i < kSendsPerRun; ++i) {
         QElapsedTimer clock;
         clock.start();
-        window.Command_ZELO_TX->click();
+        window.ui.Command_ZELO_TX->click();
         times.push_back(clock.nsecsElapsed() / 1000.0);
         line.drain(0);
     }
@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     window.Form_Load();
     window.show();
     window.portCommands().MENUE_OPEN_Click();
-    if (!window.MSComm1->PortOpen()) {
+    if (!window.ui.MSComm1->PortOpen()) {
         std::fprintf(stderr, "could not open the pseudo-terminal\n");
         return 1;
     }

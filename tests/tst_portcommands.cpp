@@ -66,37 +66,37 @@ void TestPortCommands::openAndCloseFollowInMenusAtNextTick()
     WindowFixture f;
     HAUPT &w = f.window;
     QVERIFY(f.openPort());
-    QVERIFY(w.MENUE_OPEN->isEnabled()); // not before the tick
+    QVERIFY(w.ui.MENUE_OPEN->isEnabled()); // not before the tick
     w.statusClock().Timer1_Timer();
-    QVERIFY(!w.MENUE_PORT->isEnabled());
-    QVERIFY(!w.MENUE_OPEN->isEnabled());
-    QVERIFY(w.MENUE_CLOSE->isEnabled());
+    QVERIFY(!w.ui.MENUE_PORT->isEnabled());
+    QVERIFY(!w.ui.MENUE_OPEN->isEnabled());
+    QVERIFY(w.ui.MENUE_CLOSE->isEnabled());
 
-    w.MENUE_CLOSE->trigger();
-    QVERIFY(!w.MSComm1->PortOpen());
-    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    w.ui.MENUE_CLOSE->trigger();
+    QVERIFY(!w.ui.MSComm1->PortOpen());
+    QSignalSpy ticks(w.ui.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(2000)); // the real timer, once a second
-    QVERIFY(w.MENUE_PORT->isEnabled());
-    QVERIFY(w.MENUE_OPEN->isEnabled());
-    QVERIFY(!w.MENUE_CLOSE->isEnabled());
+    QVERIFY(w.ui.MENUE_PORT->isEnabled());
+    QVERIFY(w.ui.MENUE_OPEN->isEnabled());
+    QVERIFY(!w.ui.MENUE_CLOSE->isEnabled());
 }
 
 void TestPortCommands::openOnMissingPortHoldsNoticeThenClockReturns()
 {
     WindowFixture f;
     HAUPT &w = f.window;
-    QVERIFY(w.MSComm1->setCommPort(3).ok());
-    w.MENUE_OPEN->trigger();
+    QVERIFY(w.ui.MSComm1->setCommPort(3).ok());
+    w.ui.MENUE_OPEN->trigger();
 
     QCOMPARE(w.windowTitle(), QStringLiteral("COM 3 kann nicht geöffnet werde"));
-    QCOMPARE(w.Timer1->interval(), kNoticeHoldMs);
-    QVERIFY(!w.MSComm1->PortOpen());
+    QCOMPARE(w.ui.Timer1->interval(), kNoticeHoldMs);
+    QVERIFY(!w.ui.MSComm1->PortOpen());
     QVERIFY(f.boxes.messages.empty());
 
-    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    QSignalSpy ticks(w.ui.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(kNoticeHoldMs + 1000));
     QVERIFY2(w.windowTitle().endsWith(" COM:3"), qPrintable(w.windowTitle()));
-    QCOMPARE(w.Timer1->interval(), kClockPeriodMs);
+    QCOMPARE(w.ui.Timer1->interval(), kClockPeriodMs);
 }
 
 void TestPortCommands::failedOpeningSaysWhyOnStandardError_data()
@@ -132,17 +132,17 @@ void TestPortCommands::failedOpeningSaysWhyOnStandardError()
         break;
     case Behind::TerminalRefusingParity:
         QVERIFY(f.line.bindAs(number));
-        QVERIFY(w.MSComm1->setSettings("2400,e,8,1").ok());
+        QVERIFY(w.ui.MSComm1->setSettings("2400,e,8,1").ok());
         break;
     }
-    QVERIFY(w.MSComm1->setCommPort(number).ok());
+    QVERIFY(w.ui.MSComm1->setCommPort(number).ok());
     const QString caption = w.windowTitle();
 
     StandardErrorCapture standardError;
-    w.MENUE_OPEN->trigger();
+    w.ui.MENUE_OPEN->trigger();
     const QStringList said = standardError.lines();
 
-    QCOMPARE(w.MSComm1->PortOpen(), reason.isEmpty());
+    QCOMPARE(w.ui.MSComm1->PortOpen(), reason.isEmpty());
     QVERIFY(f.boxes.messages.empty());
     if (reason.isEmpty()) {
         QCOMPARE(w.windowTitle(), caption);
@@ -159,18 +159,18 @@ void TestPortCommands::openWhileOpenShowsNothing()
     WindowFixture f;
     QVERIFY(f.openPort());
     const QString caption = f.window.windowTitle();
-    f.window.MENUE_OPEN->trigger();
-    QVERIFY(f.window.MSComm1->PortOpen());
+    f.window.ui.MENUE_OPEN->trigger();
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
     QCOMPARE(f.window.windowTitle(), caption);
-    QCOMPARE(f.window.Timer1->interval(), kClockPeriodMs);
+    QCOMPARE(f.window.ui.Timer1->interval(), kClockPeriodMs);
 }
 
 void TestPortCommands::closeWhileClosedShowsNothing()
 {
     WindowFixture f;
     const QString caption = f.window.windowTitle();
-    f.window.MENUE_CLOSE->trigger();
-    QVERIFY(!f.window.MSComm1->PortOpen());
+    f.window.ui.MENUE_CLOSE->trigger();
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
     QCOMPARE(f.window.windowTitle(), caption);
     QVERIFY(f.boxes.messages.empty());
 }
@@ -179,7 +179,7 @@ void TestPortCommands::endClosesThePortFirst()
 {
     WindowFixture f;
     QVERIFY(f.openPort());
-    f.window.MENUE_END->trigger();
+    f.window.ui.MENUE_END->trigger();
     QCOMPARE(f.endRequests, 1);
     QVERIFY(!f.portOpenAtEnd);
 }

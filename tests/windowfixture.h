@@ -55,7 +55,7 @@ public:
         : window(
               [this] {
                   ++endRequests;
-                  portOpenAtEnd = window.MSComm1->PortOpen();
+                  portOpenAtEnd = window.ui.MSComm1->PortOpen();
               },
               &boxes)
     {
@@ -67,13 +67,13 @@ public:
         if (!line.bindAs(1))
             return false;
         window.portCommands().MENUE_OPEN_Click();
-        return window.MSComm1->PortOpen();
+        return window.ui.MSComm1->PortOpen();
     }
 
     QStringList fieldTexts() const
     {
         QStringList texts;
-        for (auto *field : window.Text_B0)
+        for (auto *field : window.ui.Text_B0)
             texts << field->text();
         return texts;
     }
@@ -81,7 +81,7 @@ public:
     void setFieldTexts(const QStringList &texts)
     {
         for (int i = 0; i < texts.size(); ++i)
-            window.Text_B0[i]->setText(texts[i]);
+            window.ui.Text_B0[i]->setText(texts[i]);
     }
 
     TemporaryConfigHome home;

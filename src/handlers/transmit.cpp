@@ -41,7 +41,7 @@ void Transmit::Command_ZELO_TX_Click()
         return;
     }
     const FrameBytes &bytes = std::get<FrameBytes>(checked);
-    m_frame.write(kChecksumField, bytes[kChecksumField]);
+    m_frame.write(ChecksumField, bytes[ChecksumField]);
 
     for (std::uint8_t byte : bytes) {
         m_log.append(writeFieldValue(byte) + kEntrySeparator);

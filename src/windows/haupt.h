@@ -3,42 +3,23 @@
 
 #include "bytestepping.h"
 #include "commandpresets.h"
+#include "dialogs.h"
 #include "frameregister.h"
+#include "hauptcontrols.h"
 #include "portcommands.h"
 #include "portselection.h"
-#include "presettable.h"
 #include "serialcontrol.h"
 #include "statusclock.h"
 #include "transmit.h"
 
 #include <QMainWindow>
 
-#include <array>
-#include <map>
 #include <memory>
-
-class QAbstractButton;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
-class QTimer;
 
 namespace zelo {
 
-class Dialogs;
-class LogBox;
-
-namespace design {
-struct FrameSpec;
-struct Place;
-struct Spoken;
-struct CommandButtonSpec;
-} // namespace design
-
-// The main window: every control of the operator's working surface, built
-// from the design tables, each event wired to its one handler.
+// The main window: owns its controls (built from the design tables) and the
+// handlers, and wires each event to its one handler.
 class HAUPT : public QMainWindow
 {
     Q_OBJECT
@@ -54,35 +35,7 @@ public:
     void Form_Load();
 
     // The controls, by their design names.
-    QWidget *client = nullptr;
-    LogBox *Text1 = nullptr;
-    QGroupBox *Frame_ZELO = nullptr;
-    QGroupBox *Frame4 = nullptr; // the speed bars and their labels
-    QGroupBox *Frame2 = nullptr; // the lens and preset buttons, Command1_ZELO(5) to (14)
-    QGroupBox *Frame1 = nullptr; // the byte editor: fields, +/- buttons, TX and "?"
-    std::array<QAbstractButton *, kCommandButtonCount> Command1_ZELO{};
-    QLabel *Label1 = nullptr; // "H", beside the pan speed bar
-    QLabel *Label3 = nullptr; // "V", beside the tilt speed bar
-    QScrollBar *HScroll_SPEED_H = nullptr;
-    QScrollBar *HScroll_SPEED_V = nullptr;
-    std::map<int, QLabel *> Label2;
-    std::array<QPushButton *, kFrameLength> Command_PLUS{};
-    std::array<QLineEdit *, kFrameLength> Text_B0{};
-    std::array<QPushButton *, kFrameLength> Command_MINUS{};
-    QPushButton *Command_ZELO_TX = nullptr;
-    QPushButton *CommandHILFE1 = nullptr;
-    QTimer *Timer1 = nullptr;
-    SerialControl *MSComm1 = nullptr;
-
-    QAction *MENUE_DATEI = nullptr;
-    QAction *MENUE_END = nullptr;
-    QAction *MENUE_OPEN = nullptr;
-    QAction *MENUE_CLOSE = nullptr;
-    QAction *MEBUE_OPTIONEN = nullptr;
-    QAction *MENUE_PORT = nullptr;
-    QAction *PORTSCAN = nullptr;
-    QAction *Settings = nullptr;
-    QAction *MENUE_HILFE = nullptr;
+    HauptControls ui;
 
     // The handlers, by subsystem.
     StatusClock &statusClock() { return *m_clock; }
@@ -91,23 +44,10 @@ public:
     PortSelection &portSelection() { return *m_portSelection; }
 
 private:
-    // One builder for each frame of the design.
-    void buildClientArea();
-    void buildLog();
-    void buildDirectionPad();
-    void buildLensAndPresetButtons();
-    void buildSpeed();
-    void buildByteEditor();
-    QGroupBox *buildFrame(const design::FrameSpec &spec);
-    void addCommandButton(const design::CommandButtonSpec &spec, QAbstractButton *button);
-    // Names, places and enters a control in the keyboard order; the one
-    // place where a control's focus policy is set.
-    void addControl(QWidget *control, const QString &name, const design::Place &place, int tab);
-    void buildMenus();
-    void buildTabOrder();
     void wireEvents();
 
-    std::unique_ptr<Dialogs> m_modalBoxes;
+    ModalDialogs m_modalDialogs;
+    Dialogs &m_boxes;
     std::unique_ptr<FrameRegister> m_frame;
     std::unique_ptr<StatusClock> m_clock;
     std::unique_ptr<Transmit> m_transmit;
@@ -115,7 +55,6 @@ private:
     std::unique_ptr<ByteStepping> m_stepping;
     std::unique_ptr<PortCommands> m_portCommands;
     std::unique_ptr<PortSelection> m_portSelection;
-    std::vector<std::pair<int, QWidget *>> m_tabStops;
 };
 
 } // namespace zelo

@@ -26,7 +26,7 @@ HAUPT *Module1_Main()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                                 screen->availableGeometry()));
-    window->Command1_ZELO[kDownButton]->setFocus();
+    window->ui.Command1_ZELO[kDownButton]->setFocus();
     window->show();
     return window;
 }
