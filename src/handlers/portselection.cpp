@@ -25,7 +25,7 @@ void PortSelection::MENUE_PORT_Click()
                                          QStringLiteral("InputBox-Demo"), QString::number(current));
     if (!answer)
         return;
-    const QString keeps = QStringLiteral("\nThe port stays COM %1.").arg(current);
+    const QString keeps = QStringLiteral("\nThe port stays %1.").arg(portName(current));
     // Whatever is refused, a word or a number of any size, names the range.
     bool isNumber = false;
     const int number = answer->trimmed().toInt(&isNumber);

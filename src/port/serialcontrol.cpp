@@ -31,11 +31,6 @@ QSerialPort::Parity parityOf(char letter)
     }
 }
 
-QString portName(qint16 number)
-{
-    return QStringLiteral("COM %1").arg(number);
-}
-
 } // namespace
 
 void reportRefusal(const SerialResult &result)

@@ -134,13 +134,10 @@ QJsonObject HeadlessPrinter::state() const
 QJsonObject HeadlessPrinter::counters() const
 {
     const FrameCounters &c = m_controller.counters();
-    return {{"accepted", c.accepted},
-            {"checksumErrors", c.checksumErrors},
-            {"otherAddress", c.otherAddress},
-            {"unknownCommands", c.unknownCommands},
-            {"garbageBytes", c.garbageBytes},
-            {"responses", c.responses},
-            {"droppedResponses", c.droppedResponses}};
+    QJsonObject counters{{"responses", c.responses}, {"droppedResponses", c.droppedResponses}};
+    for (const VerdictRow &row : kVerdicts)
+        counters[QLatin1String(row.counterKey)] = c.*row.counter;
+    return counters;
 }
 
 } // namespace zelo::camsim
