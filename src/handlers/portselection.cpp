@@ -66,6 +66,9 @@ void PortSelection::PORTSCAN_Click()
             reportRefusal(opened);
         ignoreRefusal(m_port.setPortOpen(false));
     }
+    // Meant: the scan leaves the port closed and on the last number tried
+    // (16), whatever was open and chosen before. The operator picks a port
+    // from the list and opens it; do not restore the old one here.
     m_boxes.messageBox(found);
 }
 
