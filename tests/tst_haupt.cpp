@@ -21,6 +21,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace zelo;
 
@@ -44,6 +45,12 @@ private slots:
     void controlsCarryTheirDesignNames();
     void screenReaderNames_data();
     void screenReaderNames();
+    void speedBarKeys_data();
+    void speedBarKeys();
+    void speedBarWheel_data();
+    void speedBarWheel();
+    void speedBarShowsTheFocus_data();
+    void speedBarShowsTheFocus();
     void menuTree();
     void startUpShowsCentredWindowWithClockAndFocusOnDown();
     void closingTheWindowClosesThePort();
@@ -216,6 +223,145 @@ void TestHaupt::tabOrder()
     QCOMPARE(walked.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         QVERIFY2(walked[i] == expected[i], qPrintable(QString("stop %1").arg(i)));
+}
+
+void TestHaupt::speedBarKeys_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("value"); // from 20
+
+    struct Row {
+        const char *name;
+        Qt::Key key;
+        int presses;
+        int value;
+    };
+    const Row rows[] = {
+        {"Right", Qt::Key_Right, 1, 21},       {"Right three times", Qt::Key_Right, 3, 23},
+        {"Left", Qt::Key_Left, 1, 19},         {"Left three times", Qt::Key_Left, 3, 17},
+        {"Up", Qt::Key_Up, 1, 21},             {"Down", Qt::Key_Down, 1, 19},
+        {"Page Up", Qt::Key_PageUp, 1, 21},    {"Page Down", Qt::Key_PageDown, 1, 19},
+        {"Home", Qt::Key_Home, 1, 0},          {"End", Qt::Key_End, 1, 100},
+        {"Left at 0 stays", Qt::Key_Left, 25, 0}, {"Right at 100 stays", Qt::Key_Right, 85, 100},
+    };
+    for (const char *bar : {"HScroll_SPEED_H", "HScroll_SPEED_V"}) {
+        for (const Row &row : rows)
+            QTest::addRow("%s %s", bar, row.name) << bar << row.key << row.presses << row.value;
+    }
+}
+
+namespace {
+
+QRect thumbOf(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        bar);
+}
+
+} // namespace
+
+// Keys go the way they point: right and up toward 100, left and down
+// toward 0, one step a press, and the thumb follows the value.
+void TestHaupt::speedBarKeys()
+{
+    QFETCH(QString, bar);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, presses);
+    QFETCH(int, value);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *speed = qobject_cast<QScrollBar *>(controlNamed(f.window, bar));
+    speed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), speed);
+    const QRect thumbBefore = thumbOf(speed);
+
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(speed->value(), value);
+    QCOMPARE(QApplication::focusWidget(), speed);
+    const QRect thumbAfter = thumbOf(speed);
+    if (value > 20)
+        QVERIFY(thumbAfter.left() > thumbBefore.left());
+    else
+        QVERIFY(thumbAfter.left() < thumbBefore.left());
+    // The other bar keeps its value.
+    QScrollBar *other = speed == f.window.HScroll_SPEED_H ? f.window.HScroll_SPEED_V
+                                                          : f.window.HScroll_SPEED_H;
+    QCOMPARE(other->value(), 20);
+}
+
+void TestHaupt::speedBarWheel_data()
+{
+    QTest::addColumn<QPoint>("angleDelta");
+    QTest::addColumn<int>("value"); // from 20
+
+    // A notch is 120 and moves one step; forward (away from the user) is
+    // positive y, a push to the left positive x.
+    QTest::newRow("forward") << QPoint(0, 120) << 21;
+    QTest::newRow("backward") << QPoint(0, -120) << 19;
+    QTest::newRow("to the left") << QPoint(120, 0) << 19;
+    QTest::newRow("to the right") << QPoint(-120, 0) << 21;
+}
+
+// The wheel agrees with the keys: forward as Up, sideways as the thumb moves.
+void TestHaupt::speedBarWheel()
+{
+    QFETCH(QPoint, angleDelta);
+    QFETCH(int, value);
+    WindowFixture f;
+    for (QScrollBar *bar : {f.window.HScroll_SPEED_H, f.window.HScroll_SPEED_V}) {
+        const QPointF inside(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent wheel(inside, bar->mapToGlobal(inside), QPoint(), angleDelta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+        QCOMPARE(bar->value(), value);
+    }
+}
+
+void TestHaupt::speedBarShowsTheFocus_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("before"); // the stop before it in the Tab round
+    QTest::newRow("pan") << "HScroll_SPEED_H"
+                         << "Text_B0(0)";
+    QTest::newRow("tilt") << "HScroll_SPEED_V"
+                          << "HScroll_SPEED_H";
+}
+
+// Reached by Tab, a bar looks different from the same bar without the focus,
+// and looks as before once Tab has moved on.
+void TestHaupt::speedBarShowsTheFocus()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, before);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QWidget *speed = controlNamed(f.window, bar);
+    controlNamed(f.window, before)->setFocus();
+    const QImage unfocused = speed->grab().toImage();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), speed);
+    const QImage focused = speed->grab().toImage();
+    QVERIFY(focused != unfocused);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != speed);
+    QCOMPARE(speed->grab().toImage(), unfocused);
 }
 
 void TestHaupt::menuTree()

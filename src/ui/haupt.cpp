@@ -6,6 +6,7 @@
 #include "hauptdesign.h"
 #include "hilfe1.h"
 #include "logbox.h"
+#include "speedbar.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -228,7 +229,7 @@ void HAUPT::buildSpeed()
         label = new QLabel(QString::fromUtf8(spec.caption), Frame4);
         addControl(label, QString::fromLatin1(spec.labelName), spec.label, spec.labelTab);
         fitLabel(label);
-        bar = new QScrollBar(Qt::Horizontal, Frame4);
+        bar = new SpeedBar(Frame4);
         addControl(bar, QString::fromLatin1(spec.scrollBarName), spec.scrollBar, spec.scrollBarTab);
         speak(bar, spec.spoken);
         bar->setRange(kSpeedMinimum, kSpeedMaximum);
