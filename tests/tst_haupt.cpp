@@ -51,6 +51,10 @@ private slots:
     void speedBarWheel();
     void speedBarShowsTheFocus_data();
     void speedBarShowsTheFocus();
+    void padCaptionIsSpoken_data();
+    void padCaptionIsSpoken();
+    void spokenNameHoldsTheVisibleLabel_data();
+    void spokenNameHoldsTheVisibleLabel();
     void menuTree();
     void startUpShowsCentredWindowWithClockAndFocusOnDown();
     void closingTheWindowClosesThePort();
@@ -239,12 +243,18 @@ void TestHaupt::speedBarKeys_data()
         int value;
     };
     const Row rows[] = {
-        {"Right", Qt::Key_Right, 1, 21},       {"Right three times", Qt::Key_Right, 3, 23},
-        {"Left", Qt::Key_Left, 1, 19},         {"Left three times", Qt::Key_Left, 3, 17},
-        {"Up", Qt::Key_Up, 1, 21},             {"Down", Qt::Key_Down, 1, 19},
-        {"Page Up", Qt::Key_PageUp, 1, 21},    {"Page Down", Qt::Key_PageDown, 1, 19},
-        {"Home", Qt::Key_Home, 1, 0},          {"End", Qt::Key_End, 1, 100},
-        {"Left at 0 stays", Qt::Key_Left, 25, 0}, {"Right at 100 stays", Qt::Key_Right, 85, 100},
+        {"Right", Qt::Key_Right, 1, 21},
+        {"Right three times", Qt::Key_Right, 3, 23},
+        {"Left", Qt::Key_Left, 1, 19},
+        {"Left three times", Qt::Key_Left, 3, 17},
+        {"Up", Qt::Key_Up, 1, 21},
+        {"Down", Qt::Key_Down, 1, 19},
+        {"Page Up", Qt::Key_PageUp, 1, 21},
+        {"Page Down", Qt::Key_PageDown, 1, 19},
+        {"Home", Qt::Key_Home, 1, 0},
+        {"End", Qt::Key_End, 1, 100},
+        {"Left at 0 stays", Qt::Key_Left, 25, 0},
+        {"Right at 100 stays", Qt::Key_Right, 85, 100},
     };
     for (const char *bar : {"HScroll_SPEED_H", "HScroll_SPEED_V"}) {
         for (const Row &row : rows)
@@ -298,8 +308,8 @@ void TestHaupt::speedBarKeys()
     else
         QVERIFY(thumbAfter.left() < thumbBefore.left());
     // The other bar keeps its value.
-    QScrollBar *other = speed == f.window.HScroll_SPEED_H ? f.window.HScroll_SPEED_V
-                                                          : f.window.HScroll_SPEED_H;
+    QScrollBar *other =
+        speed == f.window.HScroll_SPEED_H ? f.window.HScroll_SPEED_V : f.window.HScroll_SPEED_H;
     QCOMPARE(other->value(), 20);
 }
 
@@ -719,10 +729,12 @@ void TestHaupt::screenReaderNames_data()
     QTest::newRow("plus 0") << "Command_PLUS(0)" << button << "STX +" << QString();
     QTest::newRow("minus 6") << "Command_MINUS(6)" << button << "PS -" << QString();
     QTest::newRow("log") << "Text1" << QAccessible::EditableText << "Log" << QString();
-    QTest::newRow("help button") << "CommandHILFE1" << button << "Command table" << QString();
+    QTest::newRow("help button") << "CommandHILFE1" << button << "? Command table"
+                                 << "Opens the command table beside this window";
     QTest::newRow("transmit") << "Command_ZELO_TX" << button << "TX" << QString();
-    QTest::newRow("pad frame") << "Frame_ZELO" << QAccessible::Grouping << "Direction pad"
-                               << QString();
+    QTest::newRow("pad frame") << "Frame_ZELO" << QAccessible::Grouping << "Direction pad 3"
+                               << "Number of the last button pressed";
+    QTest::newRow("speed frame") << "Frame4" << QAccessible::Grouping << "Speed" << QString();
     QTest::newRow("label") << "Label2(0)" << QAccessible::StaticText << "STX" << QString();
 }
 
@@ -744,6 +756,110 @@ void TestHaupt::screenReaderNames()
     QCOMPARE(spoken->text(QAccessible::Name), name);
     if (!description.isEmpty())
         QCOMPARE(spoken->text(QAccessible::Description), description);
+}
+
+void TestHaupt::padCaptionIsSpoken_data()
+{
+    QTest::addColumn<QList<int>>("pressed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nothing yet") << QList<int>{} << "Direction pad";
+    QTest::newRow("UP") << QList<int>{3} << "Direction pad 3";
+    QTest::newRow("UP, then button 14") << QList<int>{3, 14} << "Direction pad 14";
+    QTest::newRow("Z+, then stop") << QList<int>{5, 0} << "Direction pad 0";
+}
+
+// What the pad's caption shows after each press, a screen reader hears as
+// the frame's name.
+void TestHaupt::padCaptionIsSpoken()
+{
+    QFETCH(QList<int>, pressed);
+    QFETCH(QString, name);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QAccessibleInterface *pad = QAccessible::queryAccessibleInterface(f.window.Frame_ZELO);
+    QVERIFY(pad);
+    for (int index : pressed) {
+        QAbstractButton *button = f.window.Command1_ZELO[index];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(f.window.Frame_ZELO->title(), QString::number(index));
+    }
+    QCOMPARE(pad->text(QAccessible::Name), name);
+    QCOMPARE(pad->text(QAccessible::Description),
+             QStringLiteral("Number of the last button pressed"));
+}
+
+void TestHaupt::spokenNameHoldsTheVisibleLabel_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("labelledBy"); // the control that shows its label; empty: none
+
+    for (int i = 0; i < kCommandButtonCount; ++i) {
+        const QString button = QString("Command1_ZELO(%1)").arg(i);
+        QTest::newRow(qPrintable(button)) << button << button;
+    }
+    const QStringList columnLabels{"Label2(0)", "Label2(1)", "Label2(2)", "Label2(3)",
+                                   "Label2(4)", "Label2(5)", "Label2(7)"};
+    for (int i = 0; i < kFrameLength; ++i) {
+        for (const char *array : {"Command_PLUS", "Command_MINUS"}) {
+            const QString button = QString("%1(%2)").arg(array).arg(i);
+            QTest::newRow(qPrintable(button)) << button << button;
+        }
+        QTest::addRow("Text_B0(%d)", i) << QString("Text_B0(%1)").arg(i) << columnLabels[i];
+        QTest::newRow(qPrintable(columnLabels[i])) << columnLabels[i] << columnLabels[i];
+    }
+    QTest::newRow("HScroll_SPEED_H") << "HScroll_SPEED_H"
+                                     << "Label1";
+    QTest::newRow("HScroll_SPEED_V") << "HScroll_SPEED_V"
+                                     << "Label3";
+    for (const char *self : {"Label1", "Label3", "Command_ZELO_TX", "CommandHILFE1", "Frame_ZELO",
+                             "Frame4", "Frame2", "Frame1"})
+        QTest::newRow(self) << self << self;
+    QTest::newRow("Text1") << "Text1" << QString();
+}
+
+namespace {
+
+// What a sighted user reads on a control.
+QString shownLabel(QWidget *control)
+{
+    if (auto *frame = qobject_cast<QGroupBox *>(control))
+        return frame->title();
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    return {};
+}
+
+} // namespace
+
+// Screen reader, voice control and screen agree: a control's spoken name
+// holds the label shown on it or beside it, also after the pad's caption
+// changes; a control without a label still has a name.
+void TestHaupt::spokenNameHoldsTheVisibleLabel()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, labelledBy);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QWidget *widget = controlNamed(f.window, control);
+    QVERIFY(widget);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(spoken);
+    const QString label =
+        labelledBy.isEmpty() ? QString() : shownLabel(controlNamed(f.window, labelledBy));
+    const QString name = spoken->text(QAccessible::Name);
+    QVERIFY2(!name.isEmpty(), qPrintable(control));
+    QVERIFY2(name.contains(label), qPrintable(QString("\"%1\" in \"%2\"").arg(label, name)));
+
+    QTest::mouseClick(f.window.Command1_ZELO[14], Qt::LeftButton);
+    const QString after = spoken->text(QAccessible::Name);
+    const QString labelAfter =
+        labelledBy.isEmpty() ? QString() : shownLabel(controlNamed(f.window, labelledBy));
+    QVERIFY2(after.contains(labelAfter),
+             qPrintable(QString("\"%1\" in \"%2\"").arg(labelAfter, after)));
 }
 
 QTEST_MAIN(TestHaupt)

@@ -2,6 +2,7 @@
 #include "haupt.h"
 
 #include "dialogs.h"
+#include "frameaccessible.h"
 #include "graphicalbutton.h"
 #include "hauptdesign.h"
 #include "hilfe1.h"
@@ -132,6 +133,7 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
     : m_modalBoxes(std::make_unique<ModalDialogs>(this))
 {
     setObjectName(QStringLiteral("HAUPT"));
+    installFrameAccessibility();
     setWindowIcon(pictureIcon(Picture::Trefoil));
     MSComm1 = new SerialControl(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));

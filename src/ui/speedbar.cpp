@@ -22,10 +22,10 @@ bool SpeedBar::event(QEvent *event)
     if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->angleDelta().x() != 0 && wheel->angleDelta().y() == 0) {
-            QWheelEvent mirrored(wheel->position(), wheel->globalPosition(),
-                                 -wheel->pixelDelta(), -wheel->angleDelta(), wheel->buttons(),
-                                 wheel->modifiers(), wheel->phase(), wheel->inverted(),
-                                 wheel->source(), wheel->pointingDevice());
+            QWheelEvent mirrored(wheel->position(), wheel->globalPosition(), -wheel->pixelDelta(),
+                                 -wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                                 wheel->phase(), wheel->inverted(), wheel->source(),
+                                 wheel->pointingDevice());
             const bool handled = QScrollBar::event(&mirrored);
             event->setAccepted(mirrored.isAccepted());
             return handled;
