@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -40,6 +41,8 @@ private slots:
     void windowShrinksAndGrowsWithoutMovingAnything();
     void textsFitTheirRoom_data();
     void textsFitTheirRoom();
+    void byteFieldDigitsAreLargeWholeAndCentred_data();
+    void byteFieldDigitsAreLargeWholeAndCentred();
     void padButtonsShowTheirPicturePixelForPixel_data();
     void padButtonsShowTheirPicturePixelForPixel();
     void controlsCarryTheirDesignNames();
@@ -578,17 +581,118 @@ void TestHaupt::textsFitTheirRoom()
         for (QChar digit : QStringLiteral("0123456789ABCDEF"))
             texts << QString(field->maxLength(), digit);
     }
-    const QFontMetrics metrics = widget->fontMetrics();
-    const int room = roomFor(widget);
     for (const QString &shown : texts) {
+        // A field picks its face for the text it holds.
+        if (auto *field = qobject_cast<QLineEdit *>(widget))
+            field->setText(shown);
+        const QFontMetrics metrics = widget->fontMetrics();
+        const int room = roomFor(widget);
         QVERIFY2(metrics.horizontalAdvance(shown) <= room,
                  qPrintable(QString("\"%1\" is %2 px wide, the room %3 px")
                                 .arg(shown)
                                 .arg(metrics.horizontalAdvance(shown))
                                 .arg(room)));
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget))
+            QVERIFY(metrics.height() <= widget->contentsRect().height());
     }
-    if (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget))
-        QVERIFY(metrics.height() <= widget->contentsRect().height());
+}
+
+void TestHaupt::byteFieldDigitsAreLargeWholeAndCentred_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+
+    for (int field = 0; field < kFrameLength; ++field) {
+        for (const char *text : {"FF", "88", "00", "1D", "0", "WW"})
+            QTest::addRow("field %d %s", field, text) << field << text;
+    }
+    for (const char *text : {"100", "FFFF", "8888", "1234"})
+        QTest::addRow("field 5 %s", text) << 5 << text;
+}
+
+namespace {
+
+// Where the text's dark pixels lie, in device pixels of the grabbed image.
+QRect inkIn(const QImage &image, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+// Measured on the screen: the text stands whole inside the border, its ink
+// centred to the pixel, black; two digits are as tall as the window's text.
+void TestHaupt::byteFieldDigitsAreLargeWholeAndCentred()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QLineEdit *box = f.window.Text_B0[field];
+    box->setText(text);
+    QCOMPARE(box->text(), text);
+
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    // Inside the 1-px border.
+    const QRect inside = QRect(QPoint(0, 0), shown.size()).adjusted(1, 1, -1, -1);
+    const int border = int(std::ceil(ratio));
+    const QRect room = QRect(QPoint(0, 0), shown.size()).adjusted(border, border, -border, -border);
+    const QRect ink = inkIn(shown, inside);
+    QVERIFY(!ink.isEmpty());
+    const QString where = QString("ink %1,%2 %3x%4 in %5x%6")
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(ink.width())
+                              .arg(ink.height())
+                              .arg(shown.width())
+                              .arg(shown.height());
+
+    // Whole: inside the border, and as wide as the text's own ink.
+    QVERIFY2(room.contains(ink), qPrintable(where));
+    QImage alone(QSize(200, 60) * ratio, QImage::Format_RGB32);
+    alone.setDevicePixelRatio(ratio);
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.setFont(box->font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(20, 40), text);
+    painter.end();
+    const QRect whole = inkIn(alone, alone.rect());
+    QVERIFY2(qAbs(ink.width() - whole.width()) <= 1, qPrintable(where));
+
+    // Centred each way: to the pixel at 96 dpi; on a scaled screen, where
+    // a line edit places its text on whole pixels of the window, within one
+    // of those.
+    const int offCentre = ratio == 1 ? 1 : int(2 * ratio);
+    const int leftGap = ink.left() - room.left();
+    const int rightGap = room.right() - ink.right();
+    const int topGap = ink.top() - room.top();
+    const int bottomGap = room.bottom() - ink.bottom();
+    QVERIFY2(qAbs(leftGap - rightGap) <= offCentre, qPrintable(where));
+    QVERIFY2(qAbs(topGap - bottomGap) <= offCentre, qPrintable(where));
+
+    // Black on the field's colour.
+    int darkest = 255;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    }
+    QVERIFY2(darkest <= 0x20, qPrintable(QString("darkest %1").arg(darkest)));
+    QCOMPARE(shown.pixelColor(room.topLeft()), box->palette().color(QPalette::Base));
+
+    // Two hex digits are as tall as the dialog font's: 9 px or more at 96 dpi.
+    if (text.size() == 2 && text != "WW")
+        QVERIFY2(ink.height() >= int(9 * ratio), qPrintable(where));
+    qDebug().noquote() << where << box->font().pixelSize() << "px stretch" << box->font().stretch();
 }
 
 void TestHaupt::padButtonsShowTheirPicturePixelForPixel_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "haupt.h"
 
+#include "bytefield.h"
 #include "dialogs.h"
 #include "frameaccessible.h"
 #include "graphicalbutton.h"
@@ -11,7 +12,6 @@
 #include "twips.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,25 +100,6 @@ void fitLabel(QLabel *label)
     QFont small = label->font();
     small.setPixelSize(kLabelFontPixels);
     label->setFont(small);
-}
-
-// A byte field is 22 x 16 pixels and must show four hex digits whole: a
-// thin frame, no inner margin and a small monospaced face leave room for
-// the widest digits.
-constexpr int kByteFieldFontPixels = 8;
-constexpr int kLineEditInnerMargin = 2; // kept by QLineEdit beside its text
-
-void fitByteField(QLineEdit *field, const QColor &background)
-{
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPixelSize(kByteFieldFontPixels);
-    field->setFont(digits);
-    field->setTextMargins(-kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid palette(dark); padding: 0; color: black; "
-                       "background: %1; }"
-                       "QLineEdit:focus { border-color: palette(highlight); }")
-            .arg(background.name()));
 }
 
 void endWholeProgram()
@@ -278,16 +259,14 @@ void HAUPT::buildByteEditor()
         Command_PLUS[i] = stepButton("+", "Command_PLUS", kPlusButton, kPlusTabBase + i, "up");
 
         const ByteFieldSpec &spec = kByteFields[i];
-        auto *field = new QLineEdit(Frame1);
+        auto *field = new ByteField(QColor::fromRgb(spec.background), Frame1);
         addControl(field, QStringLiteral("Text_B0_%1").arg(i), inColumn(kByteField, left),
                    kByteFieldTabTop - i);
         field->setMaxLength(fieldLimit(i));
         field->setText(QString::fromLatin1(spec.startText));
-        field->setAlignment(Qt::AlignCenter);
         field->setToolTip(QString::fromUtf8(spec.toolTip));
         field->setAccessibleName(columnName);
         field->setAccessibleDescription(field->toolTip());
-        fitByteField(field, QColor::fromRgb(spec.background));
         Text_B0[i] = field;
 
         Command_MINUS[i] =

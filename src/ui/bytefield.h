@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QFont>
+#include <QLineEdit>
+
+#include <map>
+#include <vector>
+
+namespace zelo {
+
+// A byte field: a small single-line box whose text is drawn in the dialog
+// face, as large as the box allows, black and centred to the pixel. Each
+// time the text changes, the field picks the face that keeps it whole:
+// every hex text of that length shares one face, and only a text too wide
+// for it (three or four digits, "WW") gets a narrower or smaller one.
+class ByteField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    ByteField(const QColor &background, QWidget *parent);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitText();
+    QRect textRoom() const;
+    bool fits(const QFont &face, const QString &text, const QRect &room) const;
+    std::vector<QFont> candidateFaces() const;
+    QFont faceFor(const QString &text, const QRect &room);
+    QRectF inkOf(const QFont &face, const QString &text) const;
+    void centre(const QString &text, const QRect &room);
+
+    QFont m_dialogFont;
+    std::map<int, QFont> m_hexFaces; // by text length
+};
+
+} // namespace zelo
