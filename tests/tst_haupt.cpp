@@ -692,7 +692,6 @@ void TestHaupt::byteFieldDigitsAreLargeWholeAndCentred()
     // Two hex digits are as tall as the dialog font's: 9 px or more at 96 dpi.
     if (text.size() == 2 && text != "WW")
         QVERIFY2(ink.height() >= int(9 * ratio), qPrintable(where));
-    qDebug().noquote() << where << box->font().pixelSize() << "px stretch" << box->font().stretch();
 }
 
 void TestHaupt::padButtonsShowTheirPicturePixelForPixel_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bytefield.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -40,6 +41,16 @@ void ByteField::resizeEvent(QResizeEvent *event)
     m_hexFaces.clear();
     fitText();
     QLineEdit::resizeEvent(event);
+}
+
+bool ByteField::event(QEvent *event)
+{
+    // On a screen of another density the glyphs are drawn anew: measure again.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        m_hexFaces.clear();
+        fitText();
+    }
+    return QLineEdit::event(event);
 }
 
 // The box inside the border, where the text may stand.

@@ -9,11 +9,12 @@
 
 namespace zelo {
 
-// A byte field: a small single-line box whose text is drawn in the dialog
-// face, as large as the box allows, black and centred to the pixel. Each
-// time the text changes, the field picks the face that keeps it whole:
-// every hex text of that length shares one face, and only a text too wide
-// for it (three or four digits, "WW") gets a narrower or smaller one.
+// A byte field: a small single-line box whose text is drawn black in the
+// dialog font, at the dialog size wherever the box allows, its ink centred
+// to the pixel. Each time the text changes, the field picks the face that
+// keeps it whole: every hex text of one length shares a face, and only a
+// text too wide for the dialog size (three or four digits, "WW") gets a
+// narrower face, or failing that a smaller one.
 class ByteField : public QLineEdit
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     ByteField(const QColor &background, QWidget *parent);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
