@@ -21,6 +21,7 @@ constexpr int kSmallestPixels = 6;
 constexpr int kAir = 1;
 // QLineEdit keeps this beside its text on the left and right.
 constexpr int kInnerMargin = 2;
+constexpr int kRememberedInks = 4096;
 
 } // namespace
 
@@ -48,6 +49,7 @@ bool ByteField::event(QEvent *event)
     // On a screen of another density the glyphs are drawn anew: measure again.
     if (event->type() == QEvent::ScreenChangeInternal) {
         m_hexFaces.clear();
+        m_inks.clear();
         fitText();
     }
     return QLineEdit::event(event);
@@ -109,11 +111,22 @@ QFont ByteField::faceFor(const QString &text, const QRect &room)
     return found == faces.end() ? faces.back() : *found;
 }
 
+QRectF ByteField::inkOf(const QFont &face, const QString &text) const
+{
+    // A field sees few texts again and again: each is drawn once per face.
+    const QString key = face.key() + QLatin1Char('\n') + text;
+    if (const auto known = m_inks.constFind(key); known != m_inks.cend())
+        return *known;
+    if (m_inks.size() > kRememberedInks)
+        m_inks.clear();
+    return m_inks[key] = drawnInk(face, text);
+}
+
 // The text's ink as the screen shows it, in pixels from its origin on the
 // baseline: drawn once at the screen's density, counting the pixels that
 // are dark at least half. Font metrics count the pale edge pixels of the
 // smoothing too, which puts a narrow digit a pixel off centre.
-QRectF ByteField::inkOf(const QFont &face, const QString &text) const
+QRectF ByteField::drawnInk(const QFont &face, const QString &text) const
 {
     const qreal ratio = devicePixelRatioF();
     const QFontMetrics metrics(face);

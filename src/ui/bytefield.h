@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QLineEdit>
 
 #include <map>
@@ -33,10 +34,12 @@ private:
     std::vector<QFont> candidateFaces() const;
     QFont faceFor(const QString &text, const QRect &room);
     QRectF inkOf(const QFont &face, const QString &text) const;
+    QRectF drawnInk(const QFont &face, const QString &text) const;
     void centre(const QString &text, const QRect &room);
 
     QFont m_dialogFont;
-    std::map<int, QFont> m_hexFaces; // by text length
+    std::map<int, QFont> m_hexFaces;       // by text length
+    mutable QHash<QString, QRectF> m_inks; // by face and text
 };
 
 } // namespace zelo
