@@ -67,8 +67,7 @@ void queueMouseClick(QWidget *button)
 void queueSpace(QWidget *focused)
 {
     QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}, " "));
-    QCoreApplication::postEvent(focused,
-                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}, " "));
+    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}, " "));
 }
 
 // The far end of the line on a thread of its own.
@@ -174,8 +173,7 @@ void TestBurst::everyClickSendsItsFrame_data()
     // More bytes than the driver's buffer holds, so the sends wait for room.
     QTest::newRow("UP, far end drains slowly")
         << Path::Up << Press::QueuedMouse << FarEnd::DrainsSlowly << 3000;
-    QTest::newRow("Z+, Space")
-        << Path::ZoomIn << Press::QueuedSpace << FarEnd::KeepsUp << 2000;
+    QTest::newRow("Z+, Space") << Path::ZoomIn << Press::QueuedSpace << FarEnd::KeepsUp << 2000;
     QTest::newRow("+ under D1, far end drains slowly")
         << Path::PlusOnDataOne << Press::ChainedMouse << FarEnd::DrainsSlowly << 3000;
     QTest::newRow("- under D2, Space") << Path::MinusOnDataTwo << Press::QueuedSpace
@@ -221,8 +219,8 @@ void TestBurst::everyClickSendsItsFrame()
         break;
     }
     const int expectedBytes = clicks * kFrameLength;
-    QVERIFY(runUntil(
-        [&] { return f.window.Text1->text().count(QStringLiteral("\r\n")) >= clicks; }, 60000));
+    QVERIFY(runUntil([&] { return f.window.Text1->text().count(QStringLiteral("\r\n")) >= clicks; },
+                     60000));
     QVERIFY(QTest::qWaitFor([&] { return reader.count >= expectedBytes; }, 10000));
     const QByteArray arrived = reader.finish();
 
@@ -265,8 +263,9 @@ void TestBurst::stoppedFarEndEndsTheBurstCleanly()
     QStringList lines = f.window.Text1->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
     const QString cut = lines.takeLast();
-    QVERIFY2(cut.endsWith(QStringLiteral("write failed: the line stalled for 300 ms, frame cut short")),
-             qPrintable(cut));
+    QVERIFY2(
+        cut.endsWith(QStringLiteral("write failed: the line stalled for 300 ms, frame cut short")),
+        qPrintable(cut));
     QCOMPARE(lines, QStringList(lines.size(), QStringLiteral("FF,0,0,0,0,0,0,")));
     QVERIFY(!lines.isEmpty());
     QCOMPARE(int(f.boxes.messages.size()), kClicks - int(lines.size()) - 1);

@@ -400,8 +400,7 @@ void TestSerialControl::framesArriveNoFasterThanTheWire()
     LineOnPortOne f;
     QVERIFY(f.port.setSettings(settings).ok());
     QVERIFY(f.open());
-    const auto perByte =
-        byteTimeOnTheWire(std::get<LineSettings>(parseLineSettings(settings)));
+    const auto perByte = byteTimeOnTheWire(std::get<LineSettings>(parseLineSettings(settings)));
 
     std::vector<std::chrono::steady_clock::time_point> arrivals;
     const auto start = std::chrono::steady_clock::now();
@@ -425,18 +424,17 @@ void TestSerialControl::framesArriveNoFasterThanTheWire()
 }
 
 // A far end that reads exactly as fast as the line carries bytes, through a
-// burst far larger than the driver's buffer: the port stays open even with
-// a short write wait, because the sender never runs ahead to fill it.
+// burst larger than the driver's buffer: the sender never runs ahead to fill
+// the buffer, so no byte ever waits for room and nothing counts against the
+// write wait.
 void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
 {
-    constexpr int kBytes = 24 * 1024;
+    constexpr int kBytes = 28 * 1024;
     const QString settings = QStringLiteral("230400,n,8,1");
     LineOnPortOne f;
     QVERIFY(f.port.setSettings(settings).ok());
     QVERIFY(f.open());
-    f.port.setWriteWait(std::chrono::milliseconds(150));
-    const auto perByte =
-        byteTimeOnTheWire(std::get<LineSettings>(parseLineSettings(settings)));
+    const auto perByte = byteTimeOnTheWire(std::get<LineSettings>(parseLineSettings(settings)));
 
     std::atomic<bool> done = false;
     QByteArray arrived;
@@ -449,8 +447,9 @@ void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+    StallBudget budget = f.port.stallBudget(); // one budget for the whole burst
     int sent = 0;
-    while (sent < kBytes && f.port.setOutput(QString(QChar(sent % 256))).ok())
+    while (sent < kBytes && f.port.setOutput(QString(QChar(sent % 256)), budget).ok())
         ++sent;
     done = sent < kBytes;
     far.join();
@@ -458,6 +457,7 @@ void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
     QCOMPARE(sent, kBytes);
     QVERIFY(f.port.PortOpen());
     QCOMPARE(arrived.size(), kBytes);
+    QCOMPARE(budget.left, std::chrono::nanoseconds(budget.whole));
 }
 
 void TestSerialControl::onlySerialLinesAndTerminalSlaves_data()
@@ -547,7 +547,8 @@ void TestSerialControl::lockFileNameIsTheOneTheSerialLayerTakes()
     QVERIFY(f.port.setPortOpen(false).ok());
     QVERIFY(!QFileInfo::exists(lock));
     QCOMPARE(lockFileName(QStringLiteral("/dev/pts/3")), QStringLiteral("LCK..pts_3"));
-    QCOMPARE(lockFileName(QStringLiteral("/srv/lines/head")), QStringLiteral("LCK.._srv_lines_head"));
+    QCOMPARE(lockFileName(QStringLiteral("/srv/lines/head")),
+             QStringLiteral("LCK.._srv_lines_head"));
 }
 
 QTEST_GUILESS_MAIN(TestSerialControl)
