@@ -4,6 +4,7 @@
 // click sends its frame whole and in order, and sends never stack deeper
 // than the bound.
 
+#include "queuedinput.h"
 #include "windowfixture.h"
 
 #include "frame/transmit.h"
@@ -11,8 +12,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -52,22 +51,6 @@ QAbstractButton *buttonFor(HAUPT &window, Path path)
         return window.Command_MINUS[5];
     }
     return nullptr;
-}
-
-void queueMouseClick(QWidget *button)
-{
-    const QPointF at = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(at);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global,
-                                                        Qt::LeftButton, Qt::LeftButton, {}));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                        Qt::LeftButton, Qt::NoButton, {}));
-}
-
-void queueSpace(QWidget *focused)
-{
-    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}, " "));
-    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}, " "));
 }
 
 // The far end of the line on a thread of its own.
