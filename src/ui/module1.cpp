@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "module1.h"
 
+#include "endonsignals.h"
 #include "haupt.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 
@@ -25,6 +28,13 @@ HAUPT *Module1_Main()
         window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                                 screen->availableGeometry()));
     window->Command1_ZELO[kDownButton]->setFocus();
+    // The port is closed and its lock removed however the program is ended.
+    endOnSignals([guarded = QPointer<HAUPT>(window)] {
+        if (guarded)
+            guarded->portCommands().MENUE_END_Click();
+        else
+            QCoreApplication::exit(0);
+    });
     window->show();
     return window;
 }
