@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "module1.h"
 
+#include "endonsignals.h"
 #include "haupt.h"
 #include "helptableaccessible.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 
@@ -27,6 +30,13 @@ HAUPT *Module1_Main()
         window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                                 screen->availableGeometry()));
     window->ui.Command1_ZELO[kDownButton]->setFocus();
+    // The port is closed and its lock removed however the program is ended.
+    endOnSignals([guarded = QPointer<HAUPT>(window)] {
+        if (guarded)
+            guarded->portCommands().MENUE_END_Click();
+        else
+            QCoreApplication::exit(0);
+    });
     window->show();
     return window;
 }
