@@ -26,11 +26,6 @@ namespace {
 
 using namespace design;
 
-QRect placeRect(const Place &place)
-{
-    return twipsRect(place.left, place.top, place.width, place.height);
-}
-
 // The menu tree, left to right; entries with a parent sit in its submenu.
 struct MenuEntrySpec {
     QAction *HAUPT::*entry;
@@ -90,26 +85,26 @@ void speak(QWidget *control, const Spoken &spoken)
 }
 
 // The labels of the design are small for the dialog font: a smaller face
-// keeps their captions whole.
-constexpr int kLabelFontPixels = 10;
+// keeps their captions whole. In points, so it grows with the screen's density.
+constexpr qreal kLabelFontPoints = 7.5; // 10 px at 96 dpi
 
 void fitLabel(QLabel *label)
 {
     QFont small = label->font();
-    small.setPixelSize(kLabelFontPixels);
+    small.setPointSizeF(kLabelFontPoints);
     label->setFont(small);
 }
 
-// A byte field is 22 x 16 pixels and must show four hex digits whole: a
+// A byte field is 22 x 16 pixels at 96 dpi and must show four hex digits whole: a
 // thin frame, no inner margin and a small monospaced face leave room for
 // the widest digits.
-constexpr int kByteFieldFontPixels = 8;
-constexpr int kLineEditInnerMargin = 2; // kept by QLineEdit beside its text
+constexpr qreal kByteFieldFontPoints = 6; // 8 px at 96 dpi
+constexpr int kLineEditInnerMargin = 2;   // kept by QLineEdit beside its text
 
 void fitByteField(QLineEdit *field, const QColor &background)
 {
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPixelSize(kByteFieldFontPixels);
+    digits.setPointSizeF(kByteFieldFontPoints);
     field->setFont(digits);
     field->setTextMargins(-kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0);
     field->setStyleSheet(
@@ -128,7 +123,7 @@ void endWholeProgram()
 } // namespace
 
 HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
-    : m_modalBoxes(std::make_unique<ModalDialogs>(this))
+    : m_twips(Twips::onScreen(screen())), m_modalBoxes(std::make_unique<ModalDialogs>(this))
 {
     setObjectName(QStringLiteral("HAUPT"));
     setWindowIcon(pictureIcon(Picture::Trefoil));
@@ -167,7 +162,10 @@ HAUPT::~HAUPT() = default;
 void HAUPT::addControl(QWidget *control, const QString &name, const Place &place, int tab)
 {
     control->setObjectName(name);
-    control->setGeometry(placeRect(place));
+    // Relative to the container. Every Left and Top of the design is a multiple
+    // of 60 twips, a whole pixel at 96, 120, 144 and 192 dpi alike, so only
+    // sizes round, and equal controls stay equal.
+    control->setGeometry(m_twips.rect(place.left, place.top, place.width, place.height));
     // Labels and frames hold a place in the order but never take the focus.
     const bool takesFocus = !qobject_cast<QLabel *>(control) && !qobject_cast<QGroupBox *>(control);
     control->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
@@ -179,7 +177,7 @@ void HAUPT::buildClientArea()
 {
     // The window may be made smaller than its design size: whatever lies
     // beyond its edges is then hidden, and nothing moves.
-    client = new ClientArea(twipsSize(kClientWidth, kClientHeight), this);
+    client = new ClientArea(m_twips.size(kClientWidth, kClientHeight), this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 

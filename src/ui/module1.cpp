@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "module1.h"
 
+#include "centring.h"
 #include "haupt.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
 
 namespace zelo {
 
@@ -21,9 +19,7 @@ HAUPT *Module1_Main()
     auto *window = new HAUPT;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
-                                                screen->availableGeometry()));
+    centreOnScreen(window);
     window->Command1_ZELO[kDownButton]->setFocus();
     window->show();
     return window;
