@@ -26,21 +26,22 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-quint64 number(const QString &text, const QString &pattern)
+// The first number the pattern captures, in decimal or 0x hexadecimal; 0 if none.
+qint64 number(const QString &text, const QString &pattern)
 {
     const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
-    return match.hasMatch() ? match.captured(1).toULongLong(nullptr, 0) : 0;
+    return match.hasMatch() ? match.captured(1).toLongLong(nullptr, 0) : 0;
 }
 
 // The outermost window the window manager made around the client: what the
 // operator sees, title bar and border included.
-QRect frameOnScreen(quint64 client)
+QRect frameOnScreen(qint64 client)
 {
-    quint64 window = client;
+    qint64 window = client;
     for (int depth = 0; depth < 8; ++depth) {
         const QString tree = run("xwininfo", {"-tree", "-id", QString::number(window)});
-        const quint64 root = number(tree, R"(Root window id: (0x[0-9a-f]+))");
-        const quint64 parent = number(tree, R"(Parent window id: (0x[0-9a-f]+))");
+        const qint64 root = number(tree, R"(Root window id: (0x[0-9a-f]+))");
+        const qint64 parent = number(tree, R"(Parent window id: (0x[0-9a-f]+))");
         if (!root || !parent)
             return {};
         if (parent == root)
@@ -57,9 +58,10 @@ struct Margins {
     int above, below, left, right;
 };
 
-// The frame's margins to the screen's edges, in device pixels.
-Margins marginsOf(const QRect &frame)
+// The margins of a client's frame to the screen's edges, in device pixels.
+Margins marginsOf(qint64 client)
 {
+    const QRect frame = frameOnScreen(client);
     const QString root = run("xwininfo", {"-root"});
     const int width = int(number(root, R"(Width:\s+(\d+))"));
     const int height = int(number(root, R"(Height:\s+(\d+))"));
@@ -84,7 +86,7 @@ bool centred(const Margins &m)
 // Whether the window manager has put a frame around the window.
 bool framed(QWidget *window)
 {
-    const QRect frame = frameOnScreen(window->winId());
+    const QRect frame = frameOnScreen(qint64(window->winId()));
     return frame.isValid() && frame.size() != window->size() * window->devicePixelRatio();
 }
 
@@ -121,9 +123,9 @@ void TestWindowManager::mainWindowFrameIsCentred()
     QPointer<HAUPT> window = Module1_Main();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_VERIFY(framed(window));
-    QTRY_VERIFY2(centred(marginsOf(frameOnScreen(window->winId()))),
-                 qPrintable(describe(marginsOf(frameOnScreen(window->winId())))));
-    qInfo("main window frame %s", qPrintable(describe(marginsOf(frameOnScreen(window->winId())))));
+    const qint64 id = qint64(window->winId());
+    QTRY_VERIFY2(centred(marginsOf(id)), qPrintable(describe(marginsOf(id))));
+    qInfo("main window frame %s", qPrintable(describe(marginsOf(id))));
     window->close();
     QTRY_VERIFY(window.isNull());
 }
@@ -135,13 +137,12 @@ void TestWindowManager::helpWindowFrameIsCentredEachTimeItIsCreated()
         QPointer<HILFE1> window = HILFE1::instance();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(framed(window));
-        QTRY_VERIFY2(centred(marginsOf(frameOnScreen(window->winId()))),
-                     qPrintable(describe(marginsOf(frameOnScreen(window->winId())))));
-        qInfo("help window frame, opening %d: %s", opening,
-              qPrintable(describe(marginsOf(frameOnScreen(window->winId())))));
+        const qint64 id = qint64(window->winId());
+        QTRY_VERIFY2(centred(marginsOf(id)), qPrintable(describe(marginsOf(id))));
+        qInfo("help window frame, opening %d: %s", opening, qPrintable(describe(marginsOf(id))));
         // Moved away and closed: the next one starts centred again.
         window->move(20, 30);
-        QTRY_VERIFY(!centred(marginsOf(frameOnScreen(window->winId()))));
+        QTRY_VERIFY(!centred(marginsOf(id)));
         window->close();
         QTRY_VERIFY(window.isNull());
     }
@@ -164,12 +165,11 @@ void TestWindowManager::programStartsFromAWaylandSessionWithoutWarningAndCentred
     // xdotool waits until the program's window is there.
     const QString found = run("xdotool", {"search", "--sync", "--onlyvisible", "--pid",
                                           QString::number(program.processId())});
-    const quint64 window = found.split('\n', Qt::SkipEmptyParts).value(0).toULongLong();
+    const qint64 window = found.split('\n', Qt::SkipEmptyParts).value(0).toLongLong();
     QVERIFY2(window, "the program showed no window");
     QTRY_VERIFY(frameOnScreen(window).isValid());
-    QTRY_VERIFY2(centred(marginsOf(frameOnScreen(window))),
-                 qPrintable(describe(marginsOf(frameOnScreen(window)))));
-    qInfo("program's frame %s", qPrintable(describe(marginsOf(frameOnScreen(window)))));
+    QTRY_VERIFY2(centred(marginsOf(window)), qPrintable(describe(marginsOf(window))));
+    qInfo("program's frame %s", qPrintable(describe(marginsOf(window))));
 
     program.terminate();
     QVERIFY(program.waitForFinished());
