@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Measures one send ("TX") on an open port whose far end is a pseudo-terminal,
 // with a short and a very long log already in the log box. The cost of a
-// send must not grow with the log.
+// send must not grow with the log. Then a burst of 10,000 queued clicks, how
+// deep the sends nest under it, and the gaps between frames of a burst at
+// 1200 and 2400 baud, which keep the line's own pace.
 
 #include "pseudoterminal.h"
+#include "queuedinput.h"
 
+#include "frame/transmit.h"
+#include "serial/serialcontrol.h"
 #include "ui/haupt.h"
 #include "ui/logbox.h"
 
@@ -14,7 +19,10 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +72,109 @@ Figures measure(zelo::HAUPT &window, PseudoTerminal &line, int linesBefore)
     return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Reads the far end until `bytes` arrived or nothing came for 5 s; notes
+// when each frame was complete.
+class FrameClock
+{
+public:
+    FrameClock(PseudoTerminal &line, int bytes)
+        : m_thread([this, &line, bytes] {
+              int got = 0;
+              while (got < bytes) {
+                  const QByteArray some = line.read(1, 5000);
+                  if (some.isEmpty())
+                      break;
+                  const int before = got;
+                  got += int(some.size());
+                  for (int end = (before / 7 + 1) * 7; end <= got; end += 7)
+                      frameEnds.push_back(Clock::now());
+              }
+              received = got;
+          })
+    {}
+    void join() { m_thread.join(); }
+
+    std::vector<Clock::time_point> frameEnds;
+    std::atomic<int> received = 0;
+
+private:
+    std::thread m_thread;
+};
+
+// Queues `clicks` clicks on "TX" at once and runs the event loop until the
+// last one is logged.
+void burst(zelo::HAUPT &window, int clicks)
+{
+    const int linesBefore = int(window.Text1->text().count(QStringLiteral("\r\n")));
+    for (int i = 0; i < clicks; ++i)
+        queueMouseClick(window.Command_ZELO_TX);
+    while (window.Text1->text().count(QStringLiteral("\r\n")) < linesBefore + clicks &&
+           window.MSComm1->PortOpen())
+        QApplication::processEvents();
+}
+
+void measureBurst(zelo::HAUPT &window, PseudoTerminal &line)
+{
+    constexpr int kClicks = 10000;
+    const QString settings = QStringLiteral("115200,n,8,1");
+    if (!window.MSComm1->setSettings(settings).ok())
+        return;
+    window.Text1->setText(QString());
+    line.drain(200); // what earlier runs left on the line
+    FrameClock far(line, kClicks * 7);
+    const auto start = Clock::now();
+    burst(window, kClicks);
+    const double sendingS = std::chrono::duration<double>(Clock::now() - start).count();
+    far.join();
+    const double wireS =
+        kClicks * 7 *
+        std::chrono::duration<double>(zelo::byteTimeOnTheWire({115200, 'n', 8, 1})).count();
+    std::printf("burst of %d queued clicks at %s: %d bytes on the line, %lld log lines, port "
+                "%s, sends nested at most %d deep (bound %d); %.2f s (the wire needs %.2f s)\n",
+                kClicks, qPrintable(settings), int(far.received),
+                window.Text1->text().count(QStringLiteral("\r\n")),
+                window.MSComm1->PortOpen() ? "open" : "closed", window.transmit().deepestNesting(),
+                zelo::kDeepestNesting, sendingS, wireS);
+}
+
+void measureGaps(zelo::HAUPT &window, PseudoTerminal &line, int baud)
+{
+    constexpr int kClicks = 40;
+    const zelo::LineSettings settings{baud, 'n', 8, 1};
+    if (!window.MSComm1->setSettings(zelo::formatLineSettings(settings)).ok())
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the wire runs idle
+    QApplication::processEvents();
+    line.drain(200);
+
+    // One click on an idle line returns at once.
+    QElapsedTimer single;
+    single.start();
+    window.Command_ZELO_TX->click();
+    const double singleUs = single.nsecsElapsed() / 1000.0;
+    line.read(7, 2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    FrameClock far(line, kClicks * 7);
+    burst(window, kClicks);
+    far.join();
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < far.frameEnds.size(); ++i)
+        gaps.push_back(
+            std::chrono::duration<double, std::milli>(far.frameEnds[i] - far.frameEnds[i - 1])
+                .count());
+    std::sort(gaps.begin(), gaps.end());
+    const double frameMs =
+        7 * std::chrono::duration<double, std::milli>(zelo::byteTimeOnTheWire(settings)).count();
+    if (gaps.empty())
+        return;
+    std::printf("%5d baud: one click returns in %.0f us; burst of %d: gaps between frames min "
+                "%.1f, median %.1f, max %.1f ms (a frame on the wire: %.1f ms)\n",
+                baud, singleUs, kClicks, gaps.front(), gaps[gaps.size() / 2], gaps.back(), frameMs);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -77,6 +188,8 @@ int main(int argc, char *argv[])
     zelo::HAUPT window([] {});
     window.Form_Load();
     window.show();
+    // So fast that the line's pace plays no part in the cost of a send.
+    zelo::ignoreRefusal(window.MSComm1->setSettings(QStringLiteral("4000000,n,8,1")));
     window.portCommands().MENUE_OPEN_Click();
     if (!window.MSComm1->PortOpen()) {
         std::fprintf(stderr, "could not open the pseudo-terminal\n");
@@ -94,5 +207,8 @@ int main(int argc, char *argv[])
                     "ratio to 1000 lines %.2f, RSS %ld MiB\n",
                     lines, f.medianUs, f.p90Us, f.medianUs / first, residentKiB() / 1024);
     }
+    measureBurst(window, line);
+    for (int baud : {1200, 2400})
+        measureGaps(window, line, baud);
     return 0;
 }

@@ -12,16 +12,17 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace zelo;
 
@@ -49,11 +50,33 @@ void link(const std::string &target, const QString &path)
     ::symlink(target.c_str(), local(path).c_str());
 }
 
-// Where a plain link COM<n> may point; relative ones are read from the port folder.
-constexpr std::array kLinkTargets = {
-    "/dev/null",         "../../things/file",   "../../things/folder",
-    "../../things/fifo", "../../things/socket", "../../things/nothing",
-};
+// Where a plain link COM<n> may point; relative ones are read from the port
+// folder. The character devices that are no serial line come last, then a
+// pseudo-terminal's two sides, directly and through /proc.
+std::vector<std::string> &linkTargets()
+{
+    static std::vector<std::string> targets = {
+        "/dev/null",         "../../things/file",   "../../things/folder",
+        "../../things/fifo", "../../things/socket", "../../things/nothing",
+        "/dev/tty",          "/dev/ptmx",           "/dev/zero",
+        "/dev/random",       "/dev/console",
+    };
+    return targets;
+}
+
+void addTerminalTargets()
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return;
+    // Both sides stay open for the whole run, so the links through /proc hold.
+    const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    linkTargets().push_back(name);
+    linkTargets().push_back(self + std::to_string(slave));
+    linkTargets().push_back(self + std::to_string(master));
+}
 
 // What else may stand there.
 enum class Entry {
@@ -106,14 +129,14 @@ void makeEntry(Entry entry, const QString &path, const std::string &anywhere)
     }
 }
 
-// The third input byte: one of kLinkTargets or one of the other entries.
+// The third input byte: one of the link targets or one of the other entries.
 void makeEntry(std::uint8_t choice, const QString &path, const std::string &anywhere)
 {
-    const std::size_t pick = choice % (kLinkTargets.size() + std::size_t(Entry::Count));
-    if (pick < kLinkTargets.size())
-        link(kLinkTargets[pick], path);
+    const std::size_t pick = choice % (linkTargets().size() + std::size_t(Entry::Count));
+    if (pick < linkTargets().size())
+        link(linkTargets()[pick], path);
     else
-        makeEntry(Entry(pick - kLinkTargets.size()), path, anywhere);
+        makeEntry(Entry(pick - linkTargets().size()), path, anywhere);
 }
 
 void makeThings()
@@ -143,6 +166,16 @@ bool isCharDevice(const QString &path)
     return ::stat(local(path).c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+// A serial line or the device side of a pseudo-terminal, told by the device's
+// numbers alone: no master, no terminal of the operator's, no /dev/null.
+bool isSerialLine(const QString &path)
+{
+    struct stat info {
+    };
+    return ::stat(local(path).c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+           whyNoSerialLine(info.st_rdev).isEmpty();
+}
+
 QString realPath(const QString &path)
 {
     char resolved[PATH_MAX];
@@ -156,6 +189,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     FUZZ_CHECK(configFolder().isValid(), configFolder().errorString());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder().path()));
     makeThings();
+    addTerminalTargets();
     QDir().mkpath(portDirectory());
     return 0;
 }
@@ -196,15 +230,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool hasEntry = ::lstat(local(linkPath).c_str(), &entryInfo) == 0;
     const QString candidate = hasEntry ? linkPath : QStringLiteral("/dev/ttyUSB%1").arg(port - 1);
 
-    // A path only for a character device, and then the real one behind all
-    // links; every character device that can be reached gets one.
+    // A path only for a serial line, and then the real one behind all links;
+    // every serial line that can be reached gets one, any other character
+    // device is refused as what it is.
     const QString real = realPath(candidate);
     if (!device.path.isEmpty()) {
-        FUZZ_CHECK(isCharDevice(candidate), what);
+        FUZZ_CHECK(isSerialLine(candidate), what);
         FUZZ_CHECK(device.path == real, what);
+        FUZZ_CHECK(lockFileName(device.path).size() <= kLongestLockFileName, what);
         return 0;
     }
-    FUZZ_CHECK(!isCharDevice(candidate) || real.isEmpty(), what);
+    FUZZ_CHECK(!isSerialLine(candidate) || real.isEmpty(), what);
     FUZZ_CHECK(device.error.contains(candidate), what);
+    if (isCharDevice(candidate) && !real.isEmpty())
+        FUZZ_CHECK(device.error.contains(QStringLiteral("is no serial line")), what);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -171,7 +172,9 @@ void TestEndToEnd::headEndedWhileOpen()
 
     QVERIFY(!f.window.MSComm1->PortOpen());
     QVERIFY2(f.window.windowTitle().contains("COM 1"), qPrintable(f.window.windowTitle()));
-    QVERIFY(f.window.Text1->text().endsWith("write failed, frame cut short\r\n"));
+    const QString log = f.window.Text1->text();
+    QVERIFY2(log.contains(QRegularExpression("write failed: [^,]+, frame cut short\r\n$")),
+             qPrintable(log));
 
     // The program carries on: the next send takes the closed-port path.
     f.window.Command_ZELO_TX->click();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace zelo;
 
@@ -42,11 +44,23 @@ private slots:
     void windowShrinksAndGrowsWithoutMovingAnything();
     void textsFitTheirRoom_data();
     void textsFitTheirRoom();
+    void byteFieldDigitsAreLargeWholeAndCentred_data();
+    void byteFieldDigitsAreLargeWholeAndCentred();
     void padButtonsShowTheirPicturePixelForPixel_data();
     void padButtonsShowTheirPicturePixelForPixel();
     void controlsCarryTheirDesignNames();
     void screenReaderNames_data();
     void screenReaderNames();
+    void speedBarKeys_data();
+    void speedBarKeys();
+    void speedBarWheel_data();
+    void speedBarWheel();
+    void speedBarShowsTheFocus_data();
+    void speedBarShowsTheFocus();
+    void padCaptionIsSpoken_data();
+    void padCaptionIsSpoken();
+    void spokenNameHoldsTheVisibleLabel_data();
+    void spokenNameHoldsTheVisibleLabel();
     void menuTree();
     void startUpShowsCentredWindowWithClockAndFocusOnDown();
     void closingTheWindowClosesThePort();
@@ -280,6 +294,151 @@ void TestHaupt::tabOrder()
         QVERIFY2(walked[i] == expected[i], qPrintable(QString("stop %1").arg(i)));
 }
 
+void TestHaupt::speedBarKeys_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("value"); // from 20
+
+    struct Row {
+        const char *name;
+        Qt::Key key;
+        int presses;
+        int value;
+    };
+    const Row rows[] = {
+        {"Right", Qt::Key_Right, 1, 21},
+        {"Right three times", Qt::Key_Right, 3, 23},
+        {"Left", Qt::Key_Left, 1, 19},
+        {"Left three times", Qt::Key_Left, 3, 17},
+        {"Up", Qt::Key_Up, 1, 21},
+        {"Down", Qt::Key_Down, 1, 19},
+        {"Page Up", Qt::Key_PageUp, 1, 21},
+        {"Page Down", Qt::Key_PageDown, 1, 19},
+        {"Home", Qt::Key_Home, 1, 0},
+        {"End", Qt::Key_End, 1, 100},
+        {"Left at 0 stays", Qt::Key_Left, 25, 0},
+        {"Right at 100 stays", Qt::Key_Right, 85, 100},
+    };
+    for (const char *bar : {"HScroll_SPEED_H", "HScroll_SPEED_V"}) {
+        for (const Row &row : rows)
+            QTest::addRow("%s %s", bar, row.name) << bar << row.key << row.presses << row.value;
+    }
+}
+
+namespace {
+
+QRect thumbOf(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        bar);
+}
+
+} // namespace
+
+// Keys go the way they point: right and up toward 100, left and down
+// toward 0, one step a press, and the thumb follows the value.
+void TestHaupt::speedBarKeys()
+{
+    QFETCH(QString, bar);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, presses);
+    QFETCH(int, value);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *speed = qobject_cast<QScrollBar *>(controlNamed(f.window, bar));
+    speed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), speed);
+    const QRect thumbBefore = thumbOf(speed);
+
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(speed->value(), value);
+    QCOMPARE(QApplication::focusWidget(), speed);
+    const QRect thumbAfter = thumbOf(speed);
+    if (value > 20)
+        QVERIFY(thumbAfter.left() > thumbBefore.left());
+    else
+        QVERIFY(thumbAfter.left() < thumbBefore.left());
+    // The other bar keeps its value.
+    QScrollBar *other =
+        speed == f.window.HScroll_SPEED_H ? f.window.HScroll_SPEED_V : f.window.HScroll_SPEED_H;
+    QCOMPARE(other->value(), 20);
+}
+
+void TestHaupt::speedBarWheel_data()
+{
+    QTest::addColumn<QPoint>("angleDelta");
+    QTest::addColumn<int>("value"); // from 20
+
+    // A notch is 120 and moves one step; forward (away from the user) is
+    // positive y, a push to the left positive x.
+    QTest::newRow("forward") << QPoint(0, 120) << 21;
+    QTest::newRow("backward") << QPoint(0, -120) << 19;
+    QTest::newRow("to the left") << QPoint(120, 0) << 19;
+    QTest::newRow("to the right") << QPoint(-120, 0) << 21;
+}
+
+// The wheel agrees with the keys: forward as Up, sideways as the thumb moves.
+void TestHaupt::speedBarWheel()
+{
+    QFETCH(QPoint, angleDelta);
+    QFETCH(int, value);
+    WindowFixture f;
+    for (QScrollBar *bar : {f.window.HScroll_SPEED_H, f.window.HScroll_SPEED_V}) {
+        const QPointF inside(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent wheel(inside, bar->mapToGlobal(inside), QPoint(), angleDelta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+        QCOMPARE(bar->value(), value);
+    }
+}
+
+void TestHaupt::speedBarShowsTheFocus_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("before"); // the stop before it in the Tab round
+    QTest::newRow("pan") << "HScroll_SPEED_H"
+                         << "Text_B0(0)";
+    QTest::newRow("tilt") << "HScroll_SPEED_V"
+                          << "HScroll_SPEED_H";
+}
+
+// Reached by Tab, a bar looks different from the same bar without the focus,
+// and looks as before once Tab has moved on.
+void TestHaupt::speedBarShowsTheFocus()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, before);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QWidget *speed = controlNamed(f.window, bar);
+    controlNamed(f.window, before)->setFocus();
+    const QImage unfocused = speed->grab().toImage();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), speed);
+    const QImage focused = speed->grab().toImage();
+    QVERIFY(focused != unfocused);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != speed);
+    QCOMPARE(speed->grab().toImage(), unfocused);
+}
+
 void TestHaupt::menuTree()
 {
     WindowFixture f;
@@ -490,17 +649,117 @@ void TestHaupt::textsFitTheirRoom()
         for (QChar digit : QStringLiteral("0123456789ABCDEF"))
             texts << QString(field->maxLength(), digit);
     }
-    const QFontMetrics metrics = widget->fontMetrics();
-    const int room = roomFor(widget);
     for (const QString &shown : texts) {
+        // A field picks its face for the text it holds.
+        if (auto *field = qobject_cast<QLineEdit *>(widget))
+            field->setText(shown);
+        const QFontMetrics metrics = widget->fontMetrics();
+        const int room = roomFor(widget);
         QVERIFY2(metrics.horizontalAdvance(shown) <= room,
                  qPrintable(QString("\"%1\" is %2 px wide, the room %3 px")
                                 .arg(shown)
                                 .arg(metrics.horizontalAdvance(shown))
                                 .arg(room)));
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget))
+            QVERIFY(metrics.height() <= widget->contentsRect().height());
     }
-    if (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget))
-        QVERIFY(metrics.height() <= widget->contentsRect().height());
+}
+
+void TestHaupt::byteFieldDigitsAreLargeWholeAndCentred_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+
+    for (int field = 0; field < kFrameLength; ++field) {
+        for (const char *text : {"FF", "88", "00", "1D", "0", "WW"})
+            QTest::addRow("field %d %s", field, text) << field << text;
+    }
+    for (const char *text : {"100", "FFFF", "8888", "1234"})
+        QTest::addRow("field 5 %s", text) << 5 << text;
+}
+
+namespace {
+
+// Where the text's dark pixels lie, in device pixels of the grabbed image.
+QRect inkIn(const QImage &image, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+// Measured on the screen: the text stands whole inside the border, its ink
+// centred to the pixel, black; two digits are as tall as the window's text.
+void TestHaupt::byteFieldDigitsAreLargeWholeAndCentred()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QLineEdit *box = f.window.Text_B0[field];
+    box->setText(text);
+    QCOMPARE(box->text(), text);
+
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    // Inside the 1-px border.
+    const QRect inside = QRect(QPoint(0, 0), shown.size()).adjusted(1, 1, -1, -1);
+    const int border = int(std::ceil(ratio));
+    const QRect room = QRect(QPoint(0, 0), shown.size()).adjusted(border, border, -border, -border);
+    const QRect ink = inkIn(shown, inside);
+    QVERIFY(!ink.isEmpty());
+    const QString where = QString("ink %1,%2 %3x%4 in %5x%6")
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(ink.width())
+                              .arg(ink.height())
+                              .arg(shown.width())
+                              .arg(shown.height());
+
+    // Whole: inside the border, and as wide as the text's own ink.
+    QVERIFY2(room.contains(ink), qPrintable(where));
+    QImage alone(QSize(200, 60) * ratio, QImage::Format_RGB32);
+    alone.setDevicePixelRatio(ratio);
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.setFont(box->font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(20, 40), text);
+    painter.end();
+    const QRect whole = inkIn(alone, alone.rect());
+    QVERIFY2(qAbs(ink.width() - whole.width()) <= 1, qPrintable(where));
+
+    // Centred each way: to the pixel at 96 dpi; on a scaled screen, where
+    // a line edit places its text on whole pixels of the window, within one
+    // of those.
+    const int offCentre = ratio == 1 ? 1 : int(2 * ratio);
+    const int leftGap = ink.left() - room.left();
+    const int rightGap = room.right() - ink.right();
+    const int topGap = ink.top() - room.top();
+    const int bottomGap = room.bottom() - ink.bottom();
+    QVERIFY2(qAbs(leftGap - rightGap) <= offCentre, qPrintable(where));
+    QVERIFY2(qAbs(topGap - bottomGap) <= offCentre, qPrintable(where));
+
+    // Black on the field's colour.
+    int darkest = 255;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    }
+    QVERIFY2(darkest <= 0x20, qPrintable(QString("darkest %1").arg(darkest)));
+    QCOMPARE(shown.pixelColor(room.topLeft()), box->palette().color(QPalette::Base));
+
+    // Two hex digits are as tall as the dialog font's: 9 px or more at 96 dpi.
+    if (text.size() == 2 && text != "WW")
+        QVERIFY2(ink.height() >= int(9 * ratio), qPrintable(where));
 }
 
 void TestHaupt::padButtonsShowTheirPicturePixelForPixel_data()
@@ -641,10 +900,12 @@ void TestHaupt::screenReaderNames_data()
     QTest::newRow("plus 0") << "Command_PLUS(0)" << button << "STX +" << QString();
     QTest::newRow("minus 6") << "Command_MINUS(6)" << button << "PS -" << QString();
     QTest::newRow("log") << "Text1" << QAccessible::EditableText << "Log" << QString();
-    QTest::newRow("help button") << "CommandHILFE1" << button << "Command table" << QString();
+    QTest::newRow("help button") << "CommandHILFE1" << button << "? Command table"
+                                 << "Opens the command table beside this window";
     QTest::newRow("transmit") << "Command_ZELO_TX" << button << "TX" << QString();
-    QTest::newRow("pad frame") << "Frame_ZELO" << QAccessible::Grouping << "Direction pad"
-                               << QString();
+    QTest::newRow("pad frame") << "Frame_ZELO" << QAccessible::Grouping << "Direction pad 3"
+                               << "Number of the last button pressed";
+    QTest::newRow("speed frame") << "Frame4" << QAccessible::Grouping << "Speed" << QString();
     QTest::newRow("label") << "Label2(0)" << QAccessible::StaticText << "STX" << QString();
 }
 
@@ -666,6 +927,110 @@ void TestHaupt::screenReaderNames()
     QCOMPARE(spoken->text(QAccessible::Name), name);
     if (!description.isEmpty())
         QCOMPARE(spoken->text(QAccessible::Description), description);
+}
+
+void TestHaupt::padCaptionIsSpoken_data()
+{
+    QTest::addColumn<QList<int>>("pressed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nothing yet") << QList<int>{} << "Direction pad";
+    QTest::newRow("UP") << QList<int>{3} << "Direction pad 3";
+    QTest::newRow("UP, then button 14") << QList<int>{3, 14} << "Direction pad 14";
+    QTest::newRow("Z+, then stop") << QList<int>{5, 0} << "Direction pad 0";
+}
+
+// What the pad's caption shows after each press, a screen reader hears as
+// the frame's name.
+void TestHaupt::padCaptionIsSpoken()
+{
+    QFETCH(QList<int>, pressed);
+    QFETCH(QString, name);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QAccessibleInterface *pad = QAccessible::queryAccessibleInterface(f.window.Frame_ZELO);
+    QVERIFY(pad);
+    for (int index : pressed) {
+        QAbstractButton *button = f.window.Command1_ZELO[index];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(f.window.Frame_ZELO->title(), QString::number(index));
+    }
+    QCOMPARE(pad->text(QAccessible::Name), name);
+    QCOMPARE(pad->text(QAccessible::Description),
+             QStringLiteral("Number of the last button pressed"));
+}
+
+void TestHaupt::spokenNameHoldsTheVisibleLabel_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("labelledBy"); // the control that shows its label; empty: none
+
+    for (int i = 0; i < kCommandButtonCount; ++i) {
+        const QString button = QString("Command1_ZELO(%1)").arg(i);
+        QTest::newRow(qPrintable(button)) << button << button;
+    }
+    const QStringList columnLabels{"Label2(0)", "Label2(1)", "Label2(2)", "Label2(3)",
+                                   "Label2(4)", "Label2(5)", "Label2(7)"};
+    for (int i = 0; i < kFrameLength; ++i) {
+        for (const char *array : {"Command_PLUS", "Command_MINUS"}) {
+            const QString button = QString("%1(%2)").arg(array).arg(i);
+            QTest::newRow(qPrintable(button)) << button << button;
+        }
+        QTest::addRow("Text_B0(%d)", i) << QString("Text_B0(%1)").arg(i) << columnLabels[i];
+        QTest::newRow(qPrintable(columnLabels[i])) << columnLabels[i] << columnLabels[i];
+    }
+    QTest::newRow("HScroll_SPEED_H") << "HScroll_SPEED_H"
+                                     << "Label1";
+    QTest::newRow("HScroll_SPEED_V") << "HScroll_SPEED_V"
+                                     << "Label3";
+    for (const char *self : {"Label1", "Label3", "Command_ZELO_TX", "CommandHILFE1", "Frame_ZELO",
+                             "Frame4", "Frame2", "Frame1"})
+        QTest::newRow(self) << self << self;
+    QTest::newRow("Text1") << "Text1" << QString();
+}
+
+namespace {
+
+// What a sighted user reads on a control.
+QString shownLabel(QWidget *control)
+{
+    if (auto *frame = qobject_cast<QGroupBox *>(control))
+        return frame->title();
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    return {};
+}
+
+} // namespace
+
+// Screen reader, voice control and screen agree: a control's spoken name
+// holds the label shown on it or beside it, also after the pad's caption
+// changes; a control without a label still has a name.
+void TestHaupt::spokenNameHoldsTheVisibleLabel()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, labelledBy);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QWidget *widget = controlNamed(f.window, control);
+    QVERIFY(widget);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(spoken);
+    const QString label =
+        labelledBy.isEmpty() ? QString() : shownLabel(controlNamed(f.window, labelledBy));
+    const QString name = spoken->text(QAccessible::Name);
+    QVERIFY2(!name.isEmpty(), qPrintable(control));
+    QVERIFY2(name.contains(label), qPrintable(QString("\"%1\" in \"%2\"").arg(label, name)));
+
+    QTest::mouseClick(f.window.Command1_ZELO[14], Qt::LeftButton);
+    const QString after = spoken->text(QAccessible::Name);
+    const QString labelAfter =
+        labelledBy.isEmpty() ? QString() : shownLabel(controlNamed(f.window, labelledBy));
+    QVERIFY2(after.contains(labelAfter),
+             qPrintable(QString("\"%1\" in \"%2\"").arg(labelAfter, after)));
 }
 
 ZELO_WINDOW_TEST_MAIN(TestHaupt)

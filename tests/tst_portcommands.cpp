@@ -37,6 +37,7 @@ private slots:
     void openWhileOpenShowsNothing();
     void closeWhileClosedShowsNothing();
     void endClosesThePortFirst();
+    void endChosenAgainWhileEndingEndsOnce();
 };
 
 void TestPortCommands::clockCaption_data()
@@ -182,6 +183,22 @@ void TestPortCommands::endClosesThePortFirst()
     f.window.MENUE_END->trigger();
     QCOMPARE(f.endRequests, 1);
     QVERIFY(!f.portOpenAtEnd);
+}
+
+void TestPortCommands::endChosenAgainWhileEndingEndsOnce()
+{
+    WindowFixture f;
+    QVERIFY(f.openPort());
+    // "End" queued again and again; End's own event pass takes them.
+    for (int i = 0; i < 100; ++i)
+        QTimer::singleShot(0, f.window.MENUE_END, &QAction::trigger);
+    f.window.MENUE_END->trigger();
+    QCOMPARE(f.endRequests, 1);
+    QVERIFY(!f.portOpenAtEnd);
+
+    // Once it has returned, "End" ends again.
+    f.window.MENUE_END->trigger();
+    QCOMPARE(f.endRequests, 2);
 }
 
 QTEST_MAIN(TestPortCommands)

@@ -8,11 +8,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcess>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace zelo;
 
@@ -55,6 +63,14 @@ private slots:
     void fullLineWaitsForRoom_data();
     void fullLineWaitsForRoom();
     void outputNeedsOneByteCharacter();
+    void framesArriveNoFasterThanTheWire_data();
+    void framesArriveNoFasterThanTheWire();
+    void readerAtTheWiresPaceIsNeverDeclaredDead();
+    void onlySerialLinesAndTerminalSlaves_data();
+    void onlySerialLinesAndTerminalSlaves();
+    void opensOnlySerialLines_data();
+    void opensOnlySerialLines();
+    void lockFileNameIsTheOneTheSerialLayerTakes();
 };
 
 void TestSerialControl::startsClosedOnPortOneAt2400()
@@ -332,9 +348,12 @@ void TestSerialControl::fullLineWaitsForRoom()
     });
     QElapsedTimer clock;
     clock.start();
-    const SerialResult written = f.port.setOutput(QStringLiteral("A"));
+    StallBudget budget = f.port.stallBudget();
+    const SerialResult written = f.port.setOutput(QStringLiteral("A"), budget);
     const qint64 waited = clock.elapsed();
     far.join();
+    // The wait came out of the frame's budget, which the next bytes share.
+    QVERIFY(budget.left <= budget.whole - kFarEndPause);
 
     QVERIFY2(written.ok() == sent, qPrintable(written.error));
     QCOMPARE(f.port.PortOpen(), sent);
@@ -362,6 +381,174 @@ void TestSerialControl::outputNeedsOneByteCharacter()
     QVERIFY(!port.setOutput(QString(QChar(0x100))).ok());
     QVERIFY(port.setOutput(QString(QChar(0xFF))).ok());
     QCOMPARE(line.read(1), QByteArray("\xFF"));
+}
+
+void TestSerialControl::framesArriveNoFasterThanTheWire_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("1200 baud") << "1200,n,8,1";
+    QTest::newRow("2400 baud, two stop bits") << "2400,n,8,2";
+}
+
+// However fast they are handed over, the bytes reach the far end no sooner
+// than the line could carry them; only one frame may go ahead of the wire.
+void TestSerialControl::framesArriveNoFasterThanTheWire()
+{
+    QFETCH(QString, settings);
+    constexpr int kFrames = 8;
+    constexpr int kBytes = kFrames * 7;
+    LineOnPortOne f;
+    QVERIFY(f.port.setSettings(settings).ok());
+    QVERIFY(f.open());
+    const auto perByte = byteTimeOnTheWire(std::get<LineSettings>(parseLineSettings(settings)));
+
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread far([&] {
+        for (int got = 0; got < kBytes;) {
+            const QByteArray some = f.line.read(1, 5000);
+            if (some.isEmpty())
+                return;
+            got += int(some.size());
+            arrivals.push_back(std::chrono::steady_clock::now());
+        }
+    });
+    for (int i = 0; i < kBytes; ++i)
+        QVERIFY(f.port.setOutput(QString(QChar(0x55))).ok());
+    far.join();
+
+    QCOMPARE(int(arrivals.size()), kBytes);
+    for (int i = kBytesAheadOfTheWire; i < kBytes; ++i)
+        QVERIFY2(arrivals[i] - start >= perByte * (i - kBytesAheadOfTheWire),
+                 qPrintable(QStringLiteral("byte %1").arg(i)));
+}
+
+// A far end that reads exactly as fast as the line carries bytes, through a
+// burst larger than the driver's buffer: the sender never runs ahead to fill
+// the buffer, so no byte ever waits for room and nothing counts against the
+// write wait.
+void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
+{
+    constexpr int kBytes = 28 * 1024;
+    const QString settings = QStringLiteral("230400,n,8,1");
+    LineOnPortOne f;
+    QVERIFY(f.port.setSettings(settings).ok());
+    QVERIFY(f.open());
+    const auto perByte = byteTimeOnTheWire(std::get<LineSettings>(parseLineSettings(settings)));
+
+    std::atomic<bool> done = false;
+    QByteArray arrived;
+    std::thread far([&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done && arrived.size() < kBytes) {
+            const auto due = (std::chrono::steady_clock::now() - start) / perByte;
+            if (due > arrived.size())
+                arrived += f.line.read(int(due - arrived.size()), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    StallBudget budget = f.port.stallBudget(); // one budget for the whole burst
+    int sent = 0;
+    while (sent < kBytes && f.port.setOutput(QString(QChar(sent % 256)), budget).ok())
+        ++sent;
+    done = sent < kBytes;
+    far.join();
+
+    QCOMPARE(sent, kBytes);
+    QVERIFY(f.port.PortOpen());
+    QCOMPARE(arrived.size(), kBytes);
+    QCOMPARE(budget.left, std::chrono::nanoseconds(budget.whole));
+}
+
+void TestSerialControl::onlySerialLinesAndTerminalSlaves_data()
+{
+    QTest::addColumn<uint>("major");
+    QTest::addColumn<uint>("minor");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("pseudo-terminal slave") << 136u << 3u << true;
+    QTest::newRow("pseudo-terminal slave, high number") << 143u << 1000u << true;
+    QTest::newRow("the operator's terminal /dev/tty") << 5u << 0u << false;
+    QTest::newRow("console") << 5u << 1u << false;
+    QTest::newRow("pseudo-terminal master /dev/ptmx") << 5u << 2u << false;
+    QTest::newRow("virtual console tty1") << 4u << 1u << false;
+    QTest::newRow("/dev/null") << 1u << 3u << false;
+    QTest::newRow("/dev/zero") << 1u << 5u << false;
+    QTest::newRow("/dev/random") << 1u << 8u << false;
+    QTest::newRow("no such device") << 4095u << 1u << false;
+}
+
+void TestSerialControl::onlySerialLinesAndTerminalSlaves()
+{
+    QFETCH(uint, major);
+    QFETCH(uint, minor);
+    QFETCH(bool, accepted);
+    const QString why = whyNoSerialLine(makedev(major, minor));
+    QVERIFY2(why.isEmpty() == accepted, qPrintable(why));
+
+    // An on-board serial port, where the machine has one.
+    struct stat port {
+    };
+    if (::stat("/dev/ttyS0", &port) == 0)
+        QCOMPARE(whyNoSerialLine(port.st_rdev), QString());
+}
+
+void TestSerialControl::opensOnlySerialLines_data()
+{
+    QTest::addColumn<QString>("target"); // "master"/"slave": through /proc/self/fd
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("/dev/tty") << "/dev/tty" << false;
+    QTest::newRow("/dev/ptmx") << "/dev/ptmx" << false;
+    QTest::newRow("/dev/null") << "/dev/null" << false;
+    QTest::newRow("/dev/zero") << "/dev/zero" << false;
+    QTest::newRow("/dev/random") << "/dev/random" << false;
+    QTest::newRow("a terminal's master through /proc") << "master" << false;
+    QTest::newRow("a terminal's slave through /proc") << "slave" << true;
+}
+
+void TestSerialControl::opensOnlySerialLines()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, opens);
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(QDir().mkpath(portDirectory()));
+
+    int held = -1;
+    if (target == "master")
+        held = ::posix_openpt(O_RDWR | O_NOCTTY);
+    else if (target == "slave")
+        held = ::open(QFile::encodeName(line.devicePath()).constData(), O_RDWR | O_NOCTTY);
+    if (held >= 0)
+        target = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(held);
+    QVERIFY(QFile::link(target, portLinkPath(1)));
+
+    SerialControl port;
+    const SerialResult opened = port.setPortOpen(true);
+    if (held >= 0)
+        ::close(held);
+    QCOMPARE(port.PortOpen(), opens);
+    if (opens)
+        QCOMPARE(port.devicePath(), line.devicePath());
+    else
+        QVERIFY2(opened.error.contains("is no serial line"), qPrintable(opened.error));
+}
+
+// The length check for lock file names counts the name the serial layer uses.
+void TestSerialControl::lockFileNameIsTheOneTheSerialLayerTakes()
+{
+    LineOnPortOne f;
+    QVERIFY(f.open());
+    const QString lock = QStringLiteral("/run/lock/") + lockFileName(f.line.devicePath());
+    if (!QFileInfo(QStringLiteral("/run/lock")).isWritable())
+        QSKIP("no lock folder to write in");
+    QVERIFY2(QFileInfo::exists(lock), qPrintable(lock));
+    QVERIFY(f.port.setPortOpen(false).ok());
+    QVERIFY(!QFileInfo::exists(lock));
+    QCOMPARE(lockFileName(QStringLiteral("/dev/pts/3")), QStringLiteral("LCK..pts_3"));
+    QCOMPARE(lockFileName(QStringLiteral("/srv/lines/head")),
+             QStringLiteral("LCK.._srv_lines_head"));
 }
 
 QTEST_GUILESS_MAIN(TestSerialControl)

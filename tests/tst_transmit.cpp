@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "standarderror.h"
 #include "windowfixture.h"
 
 #include "serial/statusclock.h"
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 using namespace zelo;
@@ -226,13 +229,18 @@ void TestTransmit::lineThatHangsUpEndsLogLineAndClosesPort()
     QCOMPARE(f.line.read(7).size(), 7);
 
     f.line.hangUp();
+    StandardErrorCapture standardError;
     f.window.transmit().Command_ZELO_TX_Click();
 
+    // The reason is the one the device gives for a terminal whose far end hung up.
+    const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
     const QStringList lines = f.window.Text1->text().split("\r\n");
     QCOMPARE(lines.size(), 3); // two lines and what follows the last line end
     QCOMPARE(lines[0], QStringLiteral("FF,0,0,0,0,0,0,"));
-    QCOMPARE(lines[1], QStringLiteral("FF,write failed, frame cut short"));
+    QCOMPARE(lines[1], QStringLiteral("FF,write failed: %1, frame cut short").arg(reason));
     QCOMPARE(lines[2], QString());
+    QCOMPARE(standardError.lines(),
+             QStringList{QStringLiteral("zelo: write on COM 1 failed: %1").arg(reason)});
     QVERIFY(f.window.windowTitle().contains("COM 1"));
     QCOMPARE(f.window.Timer1->interval(), kNoticeHoldMs);
     QVERIFY(!f.window.MSComm1->PortOpen());
@@ -246,7 +254,7 @@ void TestTransmit::slowLineTakesEveryFrameWhole()
 {
     constexpr int kFrames = 5000;
     WindowFixture f;
-    QVERIFY(f.openPort());
+    QVERIFY(f.openPort(kFastLine));
 
     // Frame i carries i in its data bytes, so order and checksum show on the line.
     QByteArray expectedBytes;
@@ -293,7 +301,7 @@ void TestTransmit::lineThatNeverReadsFailsAfterTheWait()
 {
     constexpr auto kWait = std::chrono::milliseconds(300);
     WindowFixture f;
-    QVERIFY(f.openPort());
+    QVERIFY(f.openPort(kFastLine));
     f.window.MSComm1->setWriteWait(kWait);
 
     // Nobody reads: the driver's buffer fills, then one byte waits in vain.
@@ -316,7 +324,8 @@ void TestTransmit::lineThatNeverReadsFailsAfterTheWait()
     QCOMPARE(lines.size(), frames + 1);
     QCOMPARE(lines.takeLast(), QString());
     const QString cut = lines.takeLast();
-    const QString mark = QStringLiteral("write failed, frame cut short");
+    const QString mark =
+        QStringLiteral("write failed: the line stalled for 300 ms, frame cut short");
     QVERIFY2(cut.endsWith(QLatin1Char(',') + mark), qPrintable(cut));
     QCOMPARE(lines, QStringList(frames - 1, QStringLiteral("FF,0,0,0,0,0,0,")));
 

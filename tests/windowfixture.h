@@ -10,6 +10,9 @@
 
 #include <deque>
 
+// A line so fast that its pace plays no part in a test.
+inline const QString kFastLine = QStringLiteral("4000000,n,8,1");
+
 // Answers the program's boxes instead of a person: records every message
 // box, and answers input boxes from a queue (nothing queued: cancelled).
 class BoxAnswers : public zelo::Dialogs
@@ -62,9 +65,12 @@ public:
         window.Form_Load();
     }
 
-    bool openPort()
+    // Opens COM 1 on the fixture's pseudo-terminal with `settings`.
+    bool openPort(const QString &settings = QString())
     {
         if (!line.bindAs(1))
+            return false;
+        if (!settings.isEmpty() && !window.MSComm1->setSettings(settings).ok())
             return false;
         window.portCommands().MENUE_OPEN_Click();
         return window.MSComm1->PortOpen();

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace zelo {
 
 namespace {
@@ -16,8 +18,29 @@ namespace {
 const QString kEntrySeparator = QStringLiteral(",");
 const QString kLineEnd = QStringLiteral("\r\n");
 // Ends the log line of a frame that did not go out whole, after the entry of
-// the byte that the port refused.
-const QString kCutShortMark = QStringLiteral("write failed, frame cut short");
+// the byte that the port refused: "write failed: the line hung up, frame cut short".
+QString cutShortMark(const QString &cause)
+{
+    return QStringLiteral("write failed: %1, frame cut short").arg(cause);
+}
+
+static_assert(kBytesAheadOfTheWire >= kFrameLength, "a single frame goes out at once");
+
+// Counts the sends on the stack for as long as one runs.
+class Nesting
+{
+public:
+    explicit Nesting(int &depth, int &deepest) : m_depth(depth)
+    {
+        deepest = std::max(deepest, ++m_depth);
+    }
+    ~Nesting() { --m_depth; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+
+private:
+    int &m_depth;
+};
 
 } // namespace
 
@@ -43,17 +66,24 @@ void Transmit::Command_ZELO_TX_Click()
     const FrameBytes &bytes = std::get<FrameBytes>(checked);
     m_frame.write(kChecksumField, bytes[kChecksumField]);
 
+    const Nesting nesting(m_depth, m_deepest);
+    StallBudget budget = m_port.stallBudget();
     for (std::uint8_t byte : bytes) {
         m_log.append(writeFieldValue(byte) + kEntrySeparator);
-        const SerialResult written = m_port.setOutput(QString(QChar(byte)));
+        const SerialResult written = m_port.setOutput(QString(QChar(byte)), budget);
         if (!written.ok()) {
-            m_log.append(kCutShortMark + kLineEnd);
+            m_log.append(cutShortMark(written.cause) + kLineEnd);
             m_clock.holdNotice(written.error);
+            reportRefusal(written);
             return;
         }
     }
     m_log.append(kLineEnd);
-    QCoreApplication::processEvents();
+    // A click taken here runs its send nested in this one. At the bound the
+    // pass is left out: input stays queued, in order, for the pass of the
+    // send below, instead of stacking sends without end.
+    if (m_depth < kDeepestNesting)
+        QCoreApplication::processEvents();
 }
 
 } // namespace zelo

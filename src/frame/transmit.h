@@ -10,6 +10,13 @@ class LogBox;
 class SerialControl;
 class StatusClock;
 
+// How many sends may stand nested on the stack. A send ends with a pass of
+// pending events, and a click taken there sends nested inside it: that one
+// level is the nesting an ordinary click meets. A burst of clicks queued
+// faster than the line carries them would otherwise nest a send per click
+// until the stack runs out.
+inline constexpr int kDeepestNesting = 2;
+
 // Transmit, the "TX" button: checks the frame, computes the checksum into
 // field 6, writes the seven bytes one by one to the port and logs the line.
 // The presets and the steppers send through it too.
@@ -21,12 +28,17 @@ public:
 
     void Command_ZELO_TX_Click();
 
+    // The most sends that have stood nested at once so far.
+    int deepestNesting() const { return m_deepest; }
+
 private:
     FrameRegister &m_frame;
     LogBox &m_log;
     SerialControl &m_port;
     StatusClock &m_clock;
     Dialogs &m_boxes;
+    int m_depth = 0;
+    int m_deepest = 0;
 };
 
 } // namespace zelo

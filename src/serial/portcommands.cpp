@@ -31,9 +31,15 @@ void PortCommands::MENUE_CLOSE_Click()
 
 void PortCommands::MENUE_END_Click()
 {
+    // "End" taken again in the pass below: the program is ending already,
+    // and ending it from inside would only stack up.
+    if (m_ending)
+        return;
+    m_ending = true;
     MENUE_CLOSE_Click();
     QCoreApplication::processEvents();
     m_endProgram();
+    m_ending = false;
 }
 
 } // namespace zelo

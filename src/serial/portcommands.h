@@ -24,6 +24,7 @@ private:
     SerialControl &m_port;
     StatusClock &m_clock;
     EndProgram m_endProgram;
+    bool m_ending = false;
 };
 
 } // namespace zelo

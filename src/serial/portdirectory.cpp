@@ -6,6 +6,7 @@
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
 namespace zelo {
@@ -36,6 +37,45 @@ QString portLinkPath(int portNumber)
     return portDirectory() + QStringLiteral("/COM") + QString::number(portNumber);
 }
 
+QString lockFileName(const QString &devicePath)
+{
+    const QString dev = QStringLiteral("/dev/");
+    QString name = devicePath.startsWith(dev) ? devicePath.mid(dev.size()) : devicePath;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("LCK..") + name;
+}
+
+#ifndef Q_OS_WIN
+namespace {
+
+// Pseudo-terminal slaves (/dev/pts/N) have these majors and no entry in sysfs.
+constexpr unsigned kFirstPtySlaveMajor = 136;
+constexpr unsigned kLastPtySlaveMajor = 143;
+
+} // namespace
+
+QString whyNoSerialLine(dev_t device)
+{
+    const unsigned major = ::major(device);
+    if (major >= kFirstPtySlaveMajor && major <= kLastPtySlaveMajor)
+        return {};
+    // A serial line is a tty with hardware behind it (on-board, USB, Bluetooth):
+    // the terminal, the consoles and the pseudo-terminal master are ttys without.
+    const QString node = QStringLiteral("/sys/dev/char/%1:%2").arg(major).arg(::minor(device));
+    const QFileInfo subsystem(node + QStringLiteral("/subsystem"));
+    if (!subsystem.exists())
+        return QStringLiteral("the system does not say what device %1:%2 is")
+            .arg(major)
+            .arg(::minor(device));
+    const QString kind = QFileInfo(subsystem.symLinkTarget()).fileName();
+    if (kind != QStringLiteral("tty"))
+        return QStringLiteral("it is a device of kind \"%1\"").arg(kind);
+    if (!QFileInfo::exists(node + QStringLiteral("/device")))
+        return QStringLiteral("it is a terminal with no line behind it");
+    return {};
+}
+#endif
+
 PortDevice resolvePortDevice(int portNumber)
 {
     if (!isPortNumber(portNumber))
@@ -56,6 +96,18 @@ PortDevice resolvePortDevice(int portNumber)
         return {{}, QStringLiteral("%1 does not exist").arg(shown), true};
     if (!S_ISCHR(info.st_mode))
         return {{}, QStringLiteral("%1 is no serial device").arg(shown)};
+    const QString notALine = whyNoSerialLine(info.st_rdev);
+    if (!notALine.isEmpty())
+        return {{},
+                QStringLiteral("%1 (%2) is no serial line: %3").arg(shown, candidate, notALine)};
+    const QString lockName = lockFileName(candidate);
+    if (lockName.size() > kLongestLockFileName)
+        return {{},
+                QStringLiteral("the device path %1 is too long for its lock file \"%2\" "
+                               "(%3 characters, at most %4)")
+                    .arg(candidate, lockName)
+                    .arg(lockName.size())
+                    .arg(kLongestLockFileName)};
     return {candidate, {}};
 #endif
 }

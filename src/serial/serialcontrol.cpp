@@ -5,9 +5,11 @@
 
 #include <cstdio>
 
-#ifndef Q_OS_WIN
-#include "linewrite.h"
+#include <algorithm>
+#include <cstdint>
+#include <thread>
 
+#ifndef Q_OS_WIN
 #include <termios.h>
 #endif
 
@@ -37,6 +39,12 @@ QString portName(qint16 number)
 }
 
 } // namespace
+
+std::chrono::nanoseconds byteTimeOnTheWire(const LineSettings &settings)
+{
+    const int bits = 1 + settings.dataBits + (settings.parity == 'n' ? 0 : 1) + settings.stopBits;
+    return std::chrono::nanoseconds(std::int64_t(bits) * 1'000'000'000 / settings.baudRate);
+}
 
 void reportRefusal(const SerialResult &result)
 {
@@ -172,33 +180,62 @@ SerialResult SerialControl::apply(const LineSettings &settings)
 
 SerialResult SerialControl::setOutput(const QString &oneCharacter)
 {
+    StallBudget budget = stallBudget();
+    return setOutput(oneCharacter, budget);
+}
+
+SerialResult SerialControl::setOutput(const QString &oneCharacter, StallBudget &budget)
+{
     if (oneCharacter.size() != 1 || oneCharacter.at(0).unicode() > 0xFF)
         return SerialResult::refused(
             QStringLiteral("output must be one character with a code from 0 to 255"));
     if (!m_port.isOpen())
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is not open"));
 
+    keepPaceWithTheWire();
     const char byte = static_cast<char>(oneCharacter.at(0).unicode());
 #ifdef Q_OS_WIN
-    const bool sent =
-        m_port.write(&byte, 1) == 1 && m_port.waitForBytesWritten(int(m_writeWait.count()));
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(budget.left).count();
+    const bool sent = m_port.write(&byte, 1) == 1 && m_port.waitForBytesWritten(int(waitMs));
     const QString failure = sent ? QString() : m_port.errorString();
 #else
     // Straight to the driver, so the frame is on the line in order even if
     // the program ends right after.
-    const QString failure = writeByteWithin(int(m_port.handle()), byte, m_writeWait);
+    const QString failure = writeByteWithin(int(m_port.handle()), byte, budget);
 #endif
     if (!failure.isEmpty())
         return failWhileOpen(failure);
+    m_wireFreeAt =
+        std::max(m_wireFreeAt, std::chrono::steady_clock::now()) + byteTimeOnTheWire(m_settings);
     return SerialResult::done();
+}
+
+// A pseudo-terminal passes bytes on at once whatever its baud rate, and a
+// driver's buffer takes thousands of bytes: the pace has to come from here,
+// or the log runs far ahead of the wire and a full buffer stalls a live line.
+void SerialControl::keepPaceWithTheWire()
+{
+    using namespace std::chrono;
+    const nanoseconds perByte = byteTimeOnTheWire(m_settings);
+    const auto now = steady_clock::now();
+    m_wireFreeAt = std::max(m_wireFreeAt, now);
+#ifndef Q_OS_WIN
+    // A real port's driver may hold more than this account says.
+    m_wireFreeAt =
+        std::max(m_wireFreeAt, now + perByte * bytesQueuedInDriver(int(m_port.handle())));
+#endif
+    const nanoseconds ahead = m_wireFreeAt - now;
+    const nanoseconds allowed = perByte * kBytesAheadOfTheWire;
+    if (ahead > allowed)
+        std::this_thread::sleep_for(ahead - allowed);
 }
 
 SerialResult SerialControl::failWhileOpen(const QString &reason)
 {
     if (m_port.isOpen())
         m_port.close();
-    return SerialResult::refused(
-        QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason));
+    return SerialResult::writeFailed(
+        QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason), reason);
 }
 
 QString SerialControl::devicePath() const

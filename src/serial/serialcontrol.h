@@ -2,6 +2,7 @@
 #pragma once
 
 #include "linesettings.h"
+#include "linewrite.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -11,9 +12,19 @@
 
 namespace zelo {
 
-// How long one byte may wait for room in the driver's buffer before the port
-// counts as stuck. A live line at the slowest rate drains far faster.
+// How long the bytes of one frame may wait, all together, for room in the
+// driver's buffer before the port counts as stuck. Bytes never go out faster
+// than the line carries them, so a live line never keeps them waiting.
 inline constexpr std::chrono::milliseconds kWriteWait{2000};
+
+// How far output may run ahead of the wire, in bytes: one command frame. A
+// single frame goes out at once; a burst of them goes at the line's own pace,
+// so what the log shows as sent is at most one frame behind on the wire.
+inline constexpr int kBytesAheadOfTheWire = 7;
+
+// How long the line takes to carry one byte: start bit, data bits, parity
+// bit and stop bits at the baud rate.
+std::chrono::nanoseconds byteTimeOnTheWire(const LineSettings &settings);
 
 // What an operation of the serial layer came to: empty when it was done,
 // otherwise why it was refused. Callers that ignore refusals say so with
@@ -21,11 +32,16 @@ inline constexpr std::chrono::milliseconds kWriteWait{2000};
 struct [[nodiscard]] SerialResult {
     QString error;
     bool portMissing = false; // refused because nothing stands behind the port number
+    QString cause;            // for a failed write: what the line did, without the port
 
     bool ok() const { return error.isEmpty(); }
     static SerialResult done() { return {}; }
-    static SerialResult refused(QString why) { return {std::move(why)}; }
-    static SerialResult noSuchPort(QString why) { return {std::move(why), true}; }
+    static SerialResult refused(QString why) { return {std::move(why), false, {}}; }
+    static SerialResult noSuchPort(QString why) { return {std::move(why), true, {}}; }
+    static SerialResult writeFailed(QString why, QString cause)
+    {
+        return {std::move(why), false, std::move(cause)};
+    }
 };
 
 inline void ignoreRefusal(const SerialResult &) {}
@@ -61,10 +77,16 @@ public:
     SerialResult setSettings(const QString &text);
 
     // One character whose code is a byte value; the byte is handed to the
-    // operating system before this returns. While the driver's buffer is
-    // full it waits up to the write wait for room; a port that takes nothing
-    // for that long, or reports an error, is closed.
+    // operating system before this returns, but no sooner than the line can
+    // carry it (kBytesAheadOfTheWire). While the driver's buffer is full it
+    // waits for room, taking the wait from `budget`; a port that keeps it
+    // waiting past the budget, or reports an error, is closed. The bytes of
+    // one frame share one budget, so a stalled line holds a frame up for the
+    // write wait at most.
+    SerialResult setOutput(const QString &oneCharacter, StallBudget &budget);
+    // One byte with a budget of its own.
     SerialResult setOutput(const QString &oneCharacter);
+    StallBudget stallBudget() const { return StallBudget(m_writeWait); }
     void setWriteWait(std::chrono::milliseconds bound) { m_writeWait = bound; }
 
     // The device the open port runs on (empty while closed).
@@ -73,12 +95,15 @@ public:
 private:
     SerialResult apply(const LineSettings &settings);
     SerialResult failWhileOpen(const QString &reason);
+    void keepPaceWithTheWire();
 
     QSerialPort m_port;
     QString m_devicePath;
     qint16 m_commPort = 1;
     LineSettings m_settings = kDefaultLineSettings;
     std::chrono::milliseconds m_writeWait = kWriteWait;
+    // When the line will have carried every byte handed out so far.
+    std::chrono::steady_clock::time_point m_wireFreeAt;
 };
 
 } // namespace zelo

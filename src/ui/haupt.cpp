@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "haupt.h"
 
+#include "bytefield.h"
 #include "dialogs.h"
+#include "frameaccessible.h"
 #include "graphicalbutton.h"
 #include "hauptdesign.h"
 #include "hilfe1.h"
 #include "logbox.h"
+#include "speedbar.h"
 #include "twips.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,25 +97,6 @@ void fitLabel(QLabel *label)
     label->setFont(small);
 }
 
-// A byte field is 22 x 16 pixels at 96 dpi and must show four hex digits whole: a
-// thin frame, no inner margin and a small monospaced face leave room for
-// the widest digits.
-constexpr qreal kByteFieldFontPoints = 6; // 8 px at 96 dpi
-constexpr int kLineEditInnerMargin = 2;   // kept by QLineEdit beside its text
-
-void fitByteField(QLineEdit *field, const QColor &background)
-{
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPointSizeF(kByteFieldFontPoints);
-    field->setFont(digits);
-    field->setTextMargins(-kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid palette(dark); padding: 0; color: black; "
-                       "background: %1; }"
-                       "QLineEdit:focus { border-color: palette(highlight); }")
-            .arg(background.name()));
-}
-
 void endWholeProgram()
 {
     QApplication::closeAllWindows();
@@ -126,6 +109,7 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
     : m_twips(Twips::onScreen(screen())), m_modalBoxes(std::make_unique<ModalDialogs>(this))
 {
     setObjectName(QStringLiteral("HAUPT"));
+    installFrameAccessibility();
     setWindowIcon(pictureIcon(Picture::Trefoil));
     MSComm1 = new SerialControl(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
@@ -226,7 +210,7 @@ void HAUPT::buildSpeed()
         label = new QLabel(QString::fromUtf8(spec.caption), Frame4);
         addControl(label, QString::fromLatin1(spec.labelName), spec.label, spec.labelTab);
         fitLabel(label);
-        bar = new QScrollBar(Qt::Horizontal, Frame4);
+        bar = new SpeedBar(Frame4);
         addControl(bar, QString::fromLatin1(spec.scrollBarName), spec.scrollBar, spec.scrollBarTab);
         speak(bar, spec.spoken);
         bar->setRange(kSpeedMinimum, kSpeedMaximum);
@@ -273,16 +257,14 @@ void HAUPT::buildByteEditor()
         Command_PLUS[i] = stepButton("+", "Command_PLUS", kPlusButton, kPlusTabBase + i, "up");
 
         const ByteFieldSpec &spec = kByteFields[i];
-        auto *field = new QLineEdit(Frame1);
+        auto *field = new ByteField(QColor::fromRgb(spec.background), Frame1);
         addControl(field, QStringLiteral("Text_B0_%1").arg(i), inColumn(kByteField, left),
                    kByteFieldTabTop - i);
         field->setMaxLength(fieldLimit(i));
         field->setText(QString::fromLatin1(spec.startText));
-        field->setAlignment(Qt::AlignCenter);
         field->setToolTip(QString::fromUtf8(spec.toolTip));
         field->setAccessibleName(columnName);
         field->setAccessibleDescription(field->toolTip());
-        fitByteField(field, QColor::fromRgb(spec.background));
         Text_B0[i] = field;
 
         Command_MINUS[i] =

@@ -38,8 +38,11 @@ struct FrameSpec {
     Spoken spoken;
 };
 
-inline constexpr FrameSpec kFrameZELO{
-    "Frame_ZELO", {3540, 60, 4152, 3852}, 0, "", {"Direction pad", nullptr}};
+inline constexpr FrameSpec kFrameZELO{"Frame_ZELO",
+                                      {3540, 60, 4152, 3852},
+                                      0,
+                                      "",
+                                      {"Direction pad", "Number of the last button pressed"}};
 inline constexpr FrameSpec kFrame4{
     "Frame4", {3600, 4080, 4092, 1152}, 32, "Speed", {"Speed", nullptr}};
 inline constexpr FrameSpec kFrame2{
@@ -176,7 +179,7 @@ inline constexpr Spoken kTransmitSpoken{"TX", "Send the frame in the byte fields
 
 inline constexpr Place kHelpButton{3720, 300, 252, 252};
 inline constexpr int kHelpButtonTab = 16;
-inline constexpr Spoken kHelpButtonSpoken{"Command table",
+inline constexpr Spoken kHelpButtonSpoken{"? Command table",
                                           "Opens the command table beside this window"};
 
 } // namespace zelo::design

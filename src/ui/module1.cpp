@@ -2,9 +2,12 @@
 #include "module1.h"
 
 #include "centring.h"
+#include "endonsignals.h"
 #include "haupt.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace zelo {
 
@@ -21,6 +24,13 @@ HAUPT *Module1_Main()
     window->Form_Load();
     centreOnScreen(window);
     window->Command1_ZELO[kDownButton]->setFocus();
+    // The port is closed and its lock removed however the program is ended.
+    endOnSignals([guarded = QPointer<HAUPT>(window)] {
+        if (guarded)
+            guarded->portCommands().MENUE_END_Click();
+        else
+            QCoreApplication::exit(0);
+    });
     window->show();
     return window;
 }

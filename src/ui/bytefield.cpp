@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+#include "bytefield.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+namespace zelo {
+
+namespace {
+
+constexpr int kStretches[] = {100, 87, 75, 62, 50};
+constexpr int kSmallestPixels = 6;
+// Kept free around the digits inside the border.
+constexpr int kAir = 1;
+// QLineEdit keeps this beside its text on the left and right.
+constexpr int kInnerMargin = 2;
+constexpr int kRememberedInks = 4096;
+
+} // namespace
+
+ByteField::ByteField(const QColor &background, QWidget *parent)
+    : QLineEdit(parent), m_dialogFont(font())
+{
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid palette(dark); padding: 0; color: black; "
+                       "background: %1; }"
+                       "QLineEdit:focus { border-color: palette(highlight); }")
+            .arg(background.name()));
+    connect(this, &QLineEdit::textChanged, this, &ByteField::fitText);
+}
+
+void ByteField::resizeEvent(QResizeEvent *event)
+{
+    m_hexFaces.clear();
+    fitText();
+    QLineEdit::resizeEvent(event);
+}
+
+bool ByteField::event(QEvent *event)
+{
+    // On a screen of another density the glyphs are drawn anew: measure again.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        m_hexFaces.clear();
+        m_inks.clear();
+        fitText();
+    }
+    return QLineEdit::event(event);
+}
+
+// The box inside the border, where the text may stand.
+QRect ByteField::textRoom() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+bool ByteField::fits(const QFont &face, const QString &text, const QRect &room) const
+{
+    const QRectF ink = inkOf(face, text);
+    return ink.width() <= room.width() - 2 * kAir && ink.height() <= room.height() - 2 * kAir;
+}
+
+// The faces to try, best first: the full height first, narrowed before it
+// shrinks.
+std::vector<QFont> ByteField::candidateFaces() const
+{
+    std::vector<QFont> faces;
+    for (int pixels = QFontInfo(m_dialogFont).pixelSize(); pixels >= kSmallestPixels; --pixels) {
+        for (int stretch : kStretches) {
+            QFont face = m_dialogFont;
+            face.setPixelSize(pixels);
+            face.setStretch(stretch);
+            faces.push_back(face);
+        }
+    }
+    return faces;
+}
+
+QFont ByteField::faceFor(const QString &text, const QRect &room)
+{
+    const int length = std::max<int>(2, text.size());
+    const std::vector<QFont> faces = candidateFaces();
+    auto first = faces.begin();
+    // Every hex text of one length shares a face, so the digits do not
+    // change size as the value changes.
+    auto hex = m_hexFaces.find(length);
+    if (hex == m_hexFaces.end()) {
+        first = std::find_if(faces.begin(), faces.end(), [&](const QFont &face) {
+            const QString digits = QStringLiteral("0123456789ABCDEF");
+            return std::all_of(digits.begin(), digits.end(), [&](QChar digit) {
+                return fits(face, QString(length, digit), room);
+            });
+        });
+        if (first == faces.end())
+            return faces.back();
+        hex = m_hexFaces.emplace(length, *first).first;
+    } else {
+        first = std::find(faces.begin(), faces.end(), hex->second);
+    }
+    const auto found =
+        std::find_if(first, faces.end(), [&](const QFont &face) { return fits(face, text, room); });
+    return found == faces.end() ? faces.back() : *found;
+}
+
+QRectF ByteField::inkOf(const QFont &face, const QString &text) const
+{
+    // A field sees few texts again and again: each is drawn once per face.
+    const QString key = face.key() + QLatin1Char('\n') + text;
+    if (const auto known = m_inks.constFind(key); known != m_inks.cend())
+        return *known;
+    if (m_inks.size() > kRememberedInks)
+        m_inks.clear();
+    return m_inks[key] = drawnInk(face, text);
+}
+
+// The text's ink as the screen shows it, in pixels from its origin on the
+// baseline: drawn once at the screen's density, counting the pixels that
+// are dark at least half. Font metrics count the pale edge pixels of the
+// smoothing too, which puts a narrow digit a pixel off centre.
+QRectF ByteField::drawnInk(const QFont &face, const QString &text) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QFontMetrics metrics(face);
+    const int pad = metrics.height();
+    const QSize size(metrics.horizontalAdvance(text) + 2 * pad, 3 * pad);
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(face);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(pad, 2 * pad), text);
+    painter.end();
+
+    QRect dark;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                dark |= QRect(x, y, 1, 1);
+        }
+    }
+    if (dark.isEmpty())
+        return QFontMetricsF(face).tightBoundingRect(text);
+    return QRectF(QPointF(dark.topLeft()) / ratio - QPointF(pad, 2 * pad),
+                  QSizeF(dark.size()) / ratio);
+}
+
+// QLineEdit centres the advance of the text in a line as tall as the font
+// and sets its baseline by the font's ascent, which leaves the digits off
+// centre; the text margins move them so their ink is centred in the room.
+void ByteField::centre(const QString &text, const QRect &room)
+{
+    const QFontMetrics metrics(font());
+    const QFontMetricsF exact(font());
+    const QRectF ink = inkOf(font(), text);
+    // Where the text's origin and baseline must stand for its ink to be
+    // centred, counted from the room's top-left corner.
+    const qreal origin = room.width() / 2.0 - ink.center().x();
+    const qreal baseline = room.height() / 2.0 - ink.center().y();
+
+    // The line exactly as wide as the text, so QLineEdit does not scroll it.
+    const int widthUsed = qRound(exact.horizontalAdvance(text)) + 1;
+    const int left = qRound(origin) - kInnerMargin;
+    const int right = room.width() - 2 * kInnerMargin - widthUsed - left;
+    // QLineEdit puts the baseline at its line's top plus the ascent, and
+    // moves it by what the rounding of the ascent left over.
+    const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
+    const qreal leftOver = exact.ascent() - qRound(exact.ascent());
+    const int top =
+        qRound(baseline - metrics.ascent() - leftOver) - (room.height() - lineHeight + 1) / 2;
+    setTextMargins(left, top, right, -top);
+}
+
+void ByteField::fitText()
+{
+    const QRect room = textRoom();
+    if (room.isEmpty())
+        return;
+    const QString shown = text();
+    const QFont face = faceFor(shown, room);
+    if (face != font())
+        setFont(face);
+    centre(shown, room);
+}
+
+} // namespace zelo

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QLineEdit>
+
+#include <map>
+#include <vector>
+
+namespace zelo {
+
+// A byte field: a small single-line box whose text is drawn black in the
+// dialog font, at the dialog size wherever the box allows, its ink centred
+// to the pixel. Each time the text changes, the field picks the face that
+// keeps it whole: every hex text of one length shares a face, and only a
+// text too wide for the dialog size (three or four digits, "WW") gets a
+// narrower face, or failing that a smaller one.
+class ByteField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    ByteField(const QColor &background, QWidget *parent);
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitText();
+    QRect textRoom() const;
+    bool fits(const QFont &face, const QString &text, const QRect &room) const;
+    std::vector<QFont> candidateFaces() const;
+    QFont faceFor(const QString &text, const QRect &room);
+    QRectF inkOf(const QFont &face, const QString &text) const;
+    QRectF drawnInk(const QFont &face, const QString &text) const;
+    void centre(const QString &text, const QRect &room);
+
+    QFont m_dialogFont;
+    std::map<int, QFont> m_hexFaces;       // by text length
+    mutable QHash<QString, QRectF> m_inks; // by face and text
+};
+
+} // namespace zelo
