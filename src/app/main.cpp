@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/module1.h"
+#include "ui/windowsystem.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    zelo::prepareWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelo"));
     zelo::Module1_Main();

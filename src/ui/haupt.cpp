@@ -28,11 +28,6 @@ namespace {
 
 using namespace design;
 
-QRect placeRect(const Place &place)
-{
-    return twipsRect(place.left, place.top, place.width, place.height);
-}
-
 // The menu tree, left to right; entries with a parent sit in its submenu.
 struct MenuEntrySpec {
     QAction *HAUPT::*entry;
@@ -92,13 +87,13 @@ void speak(QWidget *control, const Spoken &spoken)
 }
 
 // The labels of the design are small for the dialog font: a smaller face
-// keeps their captions whole.
-constexpr int kLabelFontPixels = 10;
+// keeps their captions whole. In points, so it grows with the screen's density.
+constexpr qreal kLabelFontPoints = 7.5; // 10 px at 96 dpi
 
 void fitLabel(QLabel *label)
 {
     QFont small = label->font();
-    small.setPixelSize(kLabelFontPixels);
+    small.setPointSizeF(kLabelFontPoints);
     label->setFont(small);
 }
 
@@ -111,7 +106,7 @@ void endWholeProgram()
 } // namespace
 
 HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
-    : m_modalBoxes(std::make_unique<ModalDialogs>(this))
+    : m_twips(Twips::onScreen(screen())), m_modalBoxes(std::make_unique<ModalDialogs>(this))
 {
     setObjectName(QStringLiteral("HAUPT"));
     installFrameAccessibility();
@@ -151,7 +146,10 @@ HAUPT::~HAUPT() = default;
 void HAUPT::addControl(QWidget *control, const QString &name, const Place &place, int tab)
 {
     control->setObjectName(name);
-    control->setGeometry(placeRect(place));
+    // Relative to the container. Every Left and Top of the design is a multiple
+    // of 60 twips, a whole pixel at 96, 120, 144 and 192 dpi alike, so only
+    // sizes round, and equal controls stay equal.
+    control->setGeometry(m_twips.rect(place.left, place.top, place.width, place.height));
     // Labels and frames hold a place in the order but never take the focus.
     const bool takesFocus = !qobject_cast<QLabel *>(control) && !qobject_cast<QGroupBox *>(control);
     control->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
@@ -163,7 +161,7 @@ void HAUPT::buildClientArea()
 {
     // The window may be made smaller than its design size: whatever lies
     // beyond its edges is then hidden, and nothing moves.
-    client = new ClientArea(twipsSize(kClientWidth, kClientHeight), this);
+    client = new ClientArea(m_twips.size(kClientWidth, kClientHeight), this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 

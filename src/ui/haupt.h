@@ -10,6 +10,7 @@
 #include "serial/portselection.h"
 #include "serial/serialcontrol.h"
 #include "serial/statusclock.h"
+#include "twips.h"
 
 #include <QMainWindow>
 
@@ -107,6 +108,7 @@ private:
     void buildTabOrder();
     void wireEvents();
 
+    Twips m_twips; // the screen's density when the window was made
     std::unique_ptr<Dialogs> m_modalBoxes;
     std::unique_ptr<FrameRegister> m_frame;
     std::unique_ptr<StatusClock> m_clock;
