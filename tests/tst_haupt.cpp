@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
+#include "windowtest.h"
 
 #include "frameregister.h"
 #include "logbox.h"
@@ -31,8 +32,10 @@ class TestHaupt : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void controlsStandAtTheirPlaces_data();
     void controlsStandAtTheirPlaces();
+    void sizesAtThisDensity();
     void startState();
     void byteFieldsHoldTheirLimit_data();
     void byteFieldsHoldTheirLimit();
@@ -94,63 +97,122 @@ std::vector<QWidget *> keyboardOrder(HAUPT &w)
 
 } // namespace
 
+void TestHaupt::initTestCase()
+{
+    TestScreen::checkDensity();
+}
+
 void TestHaupt::controlsStandAtTheirPlaces_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("container");
-    QTest::addColumn<QRect>("pixels"); // twips / 15
+    QTest::addColumn<QRect>("twips");
 
     QTest::newRow("log box") << "Text1"
-                             << "client" << QRect(16, 36, 205, 493);
+                             << "client" << QRect(240, 540, 3072, 7392);
     QTest::newRow("direction pad frame") << "Frame_ZELO"
-                                         << "client" << QRect(236, 4, 277, 257);
+                                         << "client" << QRect(3540, 60, 4152, 3852);
     QTest::newRow("speed frame") << "Frame4"
-                                 << "client" << QRect(240, 272, 273, 77);
+                                 << "client" << QRect(3600, 4080, 4092, 1152);
+    QTest::newRow("lens and preset frame") << "Frame2"
+                                           << "client" << QRect(3540, 5280, 4152, 1272);
     QTest::newRow("byte editor frame") << "Frame1"
-                                       << "client" << QRect(236, 436, 277, 157);
-    QTest::newRow("UP") << "Command1_ZELO(3)"
-                        << "Frame_ZELO" << QRect(104, 32, 67, 67);
-    QTest::newRow("stop") << "Command1_ZELO(0)"
-                          << "Frame_ZELO" << QRect(104, 104, 67, 67);
-    QTest::newRow("Call P") << "Command1_ZELO(10)"
-                            << "Frame2" << QRect(112, 48, 40, 27);
-    QTest::newRow("last blank button") << "Command1_ZELO(14)"
-                                       << "Frame2" << QRect(208, 48, 40, 27);
+                                       << "client" << QRect(3540, 6540, 4152, 2352);
+
+    const std::array<std::pair<int, QPoint>, 5> pad{{{3, {1560, 480}},
+                                                     {1, {480, 1560}},
+                                                     {0, {1560, 1560}},
+                                                     {2, {2640, 1560}},
+                                                     {4, {1560, 2640}}}};
+    for (const auto &[index, place] : pad)
+        QTest::addRow("Command1_ZELO(%d)", index)
+            << QString("Command1_ZELO(%1)").arg(index) << "Frame_ZELO"
+            << QRect(place, QSize(1000, 1000));
+    for (int index = 5; index <= 14; ++index) {
+        const int column = (index - 5) / 2;
+        const int row = (index - 5) % 2;
+        QTest::addRow("Command1_ZELO(%d)", index)
+            << QString("Command1_ZELO(%1)").arg(index) << "Frame2"
+            << QRect(240 + 720 * column, 240 + 480 * row, 600, 400);
+    }
+
+    QTest::newRow("H") << "Label1"
+                       << "Frame4" << QRect(60, 240, 132, 192);
     QTest::newRow("pan speed") << "HScroll_SPEED_H"
-                               << "Frame4" << QRect(20, 16, 245, 13);
-    QTest::newRow("label over PS") << "Label2(7)"
-                                   << "Frame1" << QRect(200, 16, 21, 13);
-    QTest::newRow("field 5") << "Text_B0(5)"
-                             << "Frame1" << QRect(172, 56, 22, 16);
-    QTest::newRow("plus 0") << "Command_PLUS(0)"
-                            << "Frame1" << QRect(32, 40, 21, 13);
-    QTest::newRow("minus 6") << "Command_MINUS(6)"
-                             << "Frame1" << QRect(200, 76, 21, 13);
+                               << "Frame4" << QRect(300, 240, 3672, 192);
+    QTest::newRow("V") << "Label3"
+                       << "Frame4" << QRect(60, 780, 132, 192);
+    QTest::newRow("tilt speed") << "HScroll_SPEED_V"
+                                << "Frame4" << QRect(300, 780, 3672, 192);
+
+    const std::array<std::pair<int, int>, 7> labels{
+        {{0, 420}, {1, 900}, {2, 1320}, {3, 1740}, {4, 2160}, {5, 2580}, {7, 3000}}};
+    for (const auto &[member, left] : labels)
+        QTest::addRow("Label2(%d)", member)
+            << QString("Label2(%1)").arg(member) << "Frame1" << QRect(left, 240, 312, 192);
+    for (int i = 0; i < kFrameLength; ++i) {
+        const int left = 480 + 420 * i;
+        QTest::addRow("Command_PLUS(%d)", i)
+            << QString("Command_PLUS(%1)").arg(i) << "Frame1" << QRect(left, 600, 312, 192);
+        QTest::addRow("Text_B0(%d)", i)
+            << QString("Text_B0(%1)").arg(i) << "Frame1" << QRect(left, 840, 324, 240);
+        QTest::addRow("Command_MINUS(%d)", i)
+            << QString("Command_MINUS(%1)").arg(i) << "Frame1" << QRect(left, 1140, 312, 200);
+    }
     QTest::newRow("TX") << "Command_ZELO_TX"
-                        << "Frame1" << QRect(24, 116, 209, 28);
+                        << "Frame1" << QRect(360, 1740, 3132, 420);
     QTest::newRow("help button") << "CommandHILFE1"
-                                 << "Frame1" << QRect(248, 20, 17, 17);
+                                 << "Frame1" << QRect(3720, 300, 252, 252);
 }
 
+// Each place and size is the design's twips at the screen's density, rounded
+// once, and every edge lies on a whole device pixel.
 void TestHaupt::controlsStandAtTheirPlaces()
 {
     QFETCH(QString, control);
     QFETCH(QString, container);
-    QFETCH(QRect, pixels);
+    QFETCH(QRect, twips);
     WindowFixture f;
     QWidget *widget = controlNamed(f.window, control);
+    QVERIFY(widget);
     QWidget *expectedParent =
         container == "client" ? f.window.ui.client : controlNamed(f.window, container);
     QCOMPARE(widget->parentWidget(), expectedParent);
-    QCOMPARE(widget->geometry(), pixels);
+    const TestScreen screen;
+    QCOMPARE(screen.deviceRect(widget->geometry()), screen.devicePixels(twips));
     QVERIFY(widget->isEnabled());
+}
+
+// The sizes the eye checks, in device pixels: the byte fields 324 twips wide,
+// the pad buttons 1000, the client area 8100 by 8928.
+void TestHaupt::sizesAtThisDensity()
+{
+    const std::map<int, std::array<QSize, 3>> expected{
+        {96, {QSize(22, 16), QSize(67, 67), QSize(540, 595)}},
+        {120, {QSize(27, 20), QSize(83, 83), QSize(675, 744)}},
+        {144, {QSize(32, 24), QSize(100, 100), QSize(810, 893)}},
+        // Twice the 96-dpi pixels: the ratio is 2 and places fall on its grid.
+        {192, {QSize(44, 32), QSize(134, 134), QSize(1080, 1190)}},
+    };
+    const auto sizes = expected.find(TestScreen::requestedDensity());
+    if (sizes == expected.end())
+        QSKIP("no sizes written down for this density");
+    WindowFixture f;
+    const TestScreen screen;
+    auto device = [&](QWidget *widget) {
+        return screen.deviceRect(widget->geometry()).size();
+    };
+    for (QLineEdit *field : f.window.ui.Text_B0)
+        QCOMPARE(device(field), sizes->second[0]);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(device(f.window.ui.Command1_ZELO[i]), sizes->second[1]);
+    QCOMPARE(device(f.window.ui.client), sizes->second[2]);
 }
 
 void TestHaupt::startState()
 {
     WindowFixture f;
     HAUPT &w = f.window;
-    QCOMPARE(w.ui.client->size(), QSize(540, 595));
     QCOMPARE(f.fieldTexts(), (QStringList{"FF", "00", "00", "00", "00", "00", "00"}));
     QCOMPARE(w.ui.Text1->text(), QString());
     for (QScrollBar *bar : {w.ui.HScroll_SPEED_H, w.ui.HScroll_SPEED_V}) {
@@ -415,9 +477,11 @@ void TestHaupt::startUpShowsCentredWindowWithClockAndFocusOnDown()
     QCOMPARE(w->ui.Timer1->interval(), 1000);
     QCOMPARE(w->focusWidget(), w->ui.Command1_ZELO[4]);
     const QRect screen = w->screen()->availableGeometry();
-    QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(w->geometry().center().y() - screen.center().y()) <= 1);
-    QCOMPARE(w->ui.client->size(), QSize(540, 595));
+    QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1);
+    const TestScreen density;
+    QCOMPARE(density.deviceRect(w->ui.client->geometry()).size(),
+             density.devicePixels(QRect(0, 0, 8100, 8928)).size());
     QPointer<HAUPT> guard(w);
     w->close();
     QTRY_VERIFY(guard.isNull()); // the window deletes itself when closed
@@ -494,16 +558,20 @@ void TestHaupt::windowShrinksAndGrowsWithoutMovingAnything()
     QTRY_COMPARE(w.size(), small);
     QVERIFY(nothingMoved());
 
-    const QSize large(800, 800);
+    const QSize large = w.sizeHint() + QSize(100, 100);
     w.resize(large);
     QTRY_COMPARE(w.size(), large);
     QVERIFY(nothingMoved());
-    // Beyond the controls lies the window's own background.
+    // Beyond the controls lies the window's own background: past the design's
+    // client area, right of the frames and below the log box.
     const QImage shown = w.grab().toImage();
     const QColor background = w.palette().color(QPalette::Window);
     const qreal ratio = shown.devicePixelRatio();
-    for (const QPoint logical : {QPoint(790, 790), QPoint(600, 300), QPoint(100, 700)})
-        QCOMPARE(shown.pixelColor((logical * ratio)), background);
+    const qreal dpi = w.screen()->logicalDotsPerInch();
+    for (const QPoint twips : {QPoint(8500, 9300), QPoint(7900, 4000), QPoint(1500, 8400)}) {
+        const QPoint logical = w.ui.client->mapTo(&w, (QPointF(twips) * dpi / 1440).toPoint());
+        QCOMPARE(shown.pixelColor(logical * ratio), background);
+    }
 }
 
 void TestHaupt::textsFitTheirRoom_data()
@@ -967,5 +1035,5 @@ void TestHaupt::spokenNameHoldsTheVisibleLabel()
              qPrintable(QString("\"%1\" in \"%2\"").arg(labelAfter, after)));
 }
 
-QTEST_MAIN(TestHaupt)
+ZELO_WINDOW_TEST_MAIN(TestHaupt)
 #include "tst_haupt.moc"

@@ -2,6 +2,7 @@
 #include "helptable.h"
 #include "helptableaccessible.h"
 #include "hilfe1.h"
+#include "windowtest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -35,6 +36,24 @@ void flushDeletions()
 QString rgbName(QRgb rgb)
 {
     return QColor::fromRgb(rgb).name();
+}
+
+// The client area, 9288 x 10824 twips, in device pixels at the density of this run.
+QSize designedClientSize()
+{
+    const std::map<int, QSize> sizes{
+        {96, {619, 722}},
+        {120, {774, 902}}, // the whole picture with a narrow margin
+        {144, {929, 1082}},
+        {192, {1238, 1444}}, // twice 619 x 722: the ratio is 2
+    };
+    const auto size = sizes.find(TestScreen::requestedDensity());
+    return size == sizes.end() ? QSize() : size->second;
+}
+
+QSize deviceSize(const QWidget *window)
+{
+    return TestScreen().deviceRect(window->geometry()).size();
 }
 
 } // namespace
@@ -77,6 +96,7 @@ private slots:
 
 void TestHilfe1::initTestCase()
 {
+    TestScreen::checkDensity();
     // As start-up does it.
     installHelpWindowAccessibility();
 }
@@ -227,8 +247,7 @@ void TestHilfe1::windowLooksAsLaidOut()
     HILFE1 *window = HILFE1::instance();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Form1"));
-    // 9288 x 10824 twips at 15 twips a pixel.
-    QCOMPARE(window->size(), QSize(619, 722));
+    QCOMPARE(deviceSize(window), designedClientSize());
     QVERIFY(window->isWindow());
     QVERIFY(!window->parentWidget());
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
@@ -252,11 +271,13 @@ void TestHilfe1::windowShowsPictureAtTopLeftUnscaled()
     HelpWindow::CommandHILFE1_Click();
     HILFE1 *window = HILFE1::instance();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(619, 722));
-    const QImage expected =
-        HelpTable::paint().copy(0, 0, 619, 722).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown, expected);
+    QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);
+    QCOMPARE(shown.size(), designedClientSize());
+    // One image pixel on each device pixel, as much of it as the window holds.
+    const QRect visible = QRect(QPoint(0, 0), shown.size()).intersected(QRect(0, 0, 762, 893));
+    const QImage expected = HelpTable::paint().copy(visible).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.copy(visible), expected);
 }
 
 void TestHilfe1::beyondThePictureIsTheWindowBackground()
@@ -323,7 +344,7 @@ void TestHilfe1::clicksOnTheWindow()
     // The next opening builds a new window, centred again.
     HelpWindow::CommandHILFE1_Click();
     QVERIFY(HILFE1::instance());
-    QCOMPARE(HILFE1::instance()->size(), QSize(619, 722));
+    QCOMPARE(deviceSize(HILFE1::instance()), designedClientSize());
     QCOMPARE(visibleHelpWindows(), 1);
 }
 
@@ -535,5 +556,5 @@ void TestHilfe1::tableRowsReadAsListed()
     QCOMPARE(read, cells);
 }
 
-QTEST_MAIN(TestHilfe1)
+ZELO_WINDOW_TEST_MAIN(TestHilfe1)
 #include "tst_hilfe1.moc"

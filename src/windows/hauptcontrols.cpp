@@ -27,11 +27,6 @@ namespace {
 
 using namespace design;
 
-QRect placeRect(const Place &place)
-{
-    return twipsRect(place.left, place.top, place.width, place.height);
-}
-
 // The menu tree, left to right; entries with a parent sit in its submenu.
 struct MenuEntrySpec {
     QAction *HauptControls::*entry;
@@ -91,13 +86,13 @@ void speak(QWidget *control, const Spoken &spoken)
 }
 
 // The labels of the design are small for the dialog font: a smaller face
-// keeps their captions whole.
-constexpr int kLabelFontPixels = 10;
+// keeps their captions whole. In points, so it grows with the screen's density.
+constexpr qreal kLabelFontPoints = 7.5; // 10 px at 96 dpi
 
 void fitLabel(QLabel *label)
 {
     QFont small = label->font();
-    small.setPixelSize(kLabelFontPixels);
+    small.setPointSizeF(kLabelFontPoints);
     label->setFont(small);
 }
 
@@ -106,6 +101,7 @@ void fitLabel(QLabel *label)
 void HauptControls::build(QMainWindow &window)
 {
     m_window = &window;
+    m_twips = Twips::onScreen(window.screen());
     window.setObjectName(QStringLiteral("HAUPT"));
     installFrameAccessibility();
     window.setWindowIcon(pictureIcon(Picture::Trefoil));
@@ -127,7 +123,10 @@ void HauptControls::build(QMainWindow &window)
 void HauptControls::addControl(QWidget *control, const QString &name, const Place &place, int tab)
 {
     control->setObjectName(name);
-    control->setGeometry(placeRect(place));
+    // Relative to the container. Every Left and Top of the design is a multiple
+    // of 60 twips, a whole pixel at 96, 120, 144 and 192 dpi alike, so only
+    // sizes round, and equal controls stay equal.
+    control->setGeometry(m_twips.rect(place.left, place.top, place.width, place.height));
     // Labels and frames hold a place in the order but never take the focus.
     const bool takesFocus = !qobject_cast<QLabel *>(control) && !qobject_cast<QGroupBox *>(control);
     control->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
@@ -139,7 +138,7 @@ void HauptControls::buildClientArea()
 {
     // The window may be made smaller than its design size: whatever lies
     // beyond its edges is then hidden, and nothing moves.
-    client = new ClientArea(twipsSize(kClientWidth, kClientHeight), m_window);
+    client = new ClientArea(m_twips.size(kClientWidth, kClientHeight), m_window);
     client->setObjectName(QStringLiteral("client"));
     m_window->setCentralWidget(client);
 

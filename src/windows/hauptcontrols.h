@@ -3,6 +3,7 @@
 
 #include "framefields.h"
 #include "presettable.h"
+#include "twips.h"
 
 #include <array>
 #include <map>
@@ -89,6 +90,8 @@ private:
     void buildTabOrder();
 
     QMainWindow *m_window = nullptr;
+    // The density of the window's screen, set by build().
+    Twips m_twips = Twips::onScreen(nullptr);
     std::vector<std::pair<int, QWidget *>> m_tabStops;
 };
 

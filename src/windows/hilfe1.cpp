@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "hilfe1.h"
 
+#include "centring.h"
 #include "helptable.h"
 #include "helptableaccessible.h"
 #include "twips.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
-#include <QShowEvent>
-#include <QStyle>
-
-#include <algorithm>
 
 namespace zelo {
 
@@ -37,31 +32,8 @@ HILFE1::HILFE1() : QWidget(nullptr), m_picture(HelpTable::paint())
     setObjectName(QLatin1String(kHelpWindowObjectName));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Form1"));
-    resize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
-    centreOnPrimaryScreen();
-}
-
-void HILFE1::centreOnPrimaryScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The frame is centred, title bar included once the platform knows it; a window
-    // taller or wider than the screen keeps its title bar reachable.
-    const QRect available = screen->availableGeometry();
-    const QRect centred =
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), available);
-    move(std::max(centred.left(), available.left()), std::max(centred.top(), available.top()));
-}
-
-void HILFE1::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Frame sizes are only known once the native window exists; centre again then.
-    if (!m_centredWithFrame && !event->spontaneous()) {
-        m_centredWithFrame = true;
-        centreOnPrimaryScreen();
-    }
+    resize(Twips::onScreen(screen()).size(kClientWidthTwips, kClientHeightTwips));
+    centreOnScreen(this);
 }
 
 HILFE1::~HILFE1() = default;

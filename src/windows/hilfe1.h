@@ -18,7 +18,7 @@ public:
     // The open window, or nullptr once it has been closed (or was never opened).
     static HILFE1 *instance();
 
-    // The open window, created (and centred on the primary screen) if there is none.
+    // The open window, created (and centred on its screen) if there is none.
     // It is not shown yet.
     static HILFE1 *ensureInstance();
 
@@ -26,15 +26,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     HILFE1();
     void Form_DblClick();
-    void centreOnPrimaryScreen();
 
     QImage m_picture;
-    bool m_centredWithFrame = false;
 };
 
 namespace HelpWindow {

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "module1.h"
 
+#include "centring.h"
 #include "endonsignals.h"
 #include "haupt.h"
 #include "helptableaccessible.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
-#include <QStyle>
 
 namespace zelo {
 
@@ -26,9 +24,7 @@ HAUPT *Module1_Main()
     auto *window = new HAUPT;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
-                                                screen->availableGeometry()));
+    centreOnScreen(window);
     window->ui.Command1_ZELO[kDownButton]->setFocus();
     // The port is closed and its lock removed however the program is ended.
     endOnSignals([guarded = QPointer<HAUPT>(window)] {

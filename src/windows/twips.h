@@ -3,27 +3,37 @@
 
 #include <QRect>
 #include <QSize>
+#include <QtGlobal>
+
+class QScreen;
 
 namespace zelo {
 
-// Design places and sizes are in twips (1/1440 inch). Qt works in
-// device-independent pixels of 1/96 inch and scales them for the screen's
-// real density, so 15 twips make one such pixel on every screen.
-constexpr int kTwipsPerPixel = 15;
-
-constexpr int twipsToPixels(int twips)
+// Design places and sizes are in twips (1/1440 inch). On a screen they become
+// pixels at that screen's own density, each number rounded once. The device
+// pixel ratio is kept whole (prepareWindowSystem), so these are whole device
+// pixels too and a 1-px line stays one (or two) device pixels wide.
+class Twips
 {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
+public:
+    static constexpr int kPerInch = 1440;
 
-constexpr QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
+    explicit constexpr Twips(qreal dotsPerInch) : m_dotsPerInch(dotsPerInch) {}
 
-constexpr QSize twipsSize(int width, int height)
-{
-    return {twipsToPixels(width), twipsToPixels(height)};
-}
+    // The density a window on `screen` is laid out at; 96 without a screen.
+    static Twips onScreen(const QScreen *screen);
+
+    constexpr int pixels(int twips) const { return qRound(twips * m_dotsPerInch / kPerInch); }
+
+    constexpr QRect rect(int left, int top, int width, int height) const
+    {
+        return {pixels(left), pixels(top), pixels(width), pixels(height)};
+    }
+
+    constexpr QSize size(int width, int height) const { return {pixels(width), pixels(height)}; }
+
+private:
+    qreal m_dotsPerInch;
+};
 
 } // namespace zelo
