@@ -72,6 +72,10 @@ void HAUPT::wireEvents()
 void HAUPT::Form_Load()
 {
     m_clock->Timer1_Timer();
+    // The new window's posted work (layout, polish) runs before it is shown.
+    // It is not visible yet, so no click can arrive in these passes; the one
+    // handler that may run is a Timer1 tick, which only rewrites the caption
+    // and the menu items and lets no events run itself, so nothing nests.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
