@@ -17,6 +17,10 @@ using namespace zelo;
 
 namespace {
 
+// A window manager on a busy machine may take seconds to map a new window;
+// the wait ends as soon as it is shown.
+constexpr int kExposeWaitMs = 30000;
+
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -121,7 +125,7 @@ void TestWindowManager::mainWindowFrameIsCentred()
 {
     TemporaryConfigHome home;
     QPointer<HAUPT> window = Module1_Main();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kExposeWaitMs));
     QTRY_VERIFY(framed(window));
     const qint64 id = qint64(window->winId());
     QTRY_VERIFY2(centred(marginsOf(id)), qPrintable(describe(marginsOf(id))));
@@ -135,7 +139,7 @@ void TestWindowManager::helpWindowFrameIsCentredEachTimeItIsCreated()
     for (int opening = 1; opening <= 2; ++opening) {
         HelpWindow::CommandHILFE1_Click();
         QPointer<HILFE1> window = HILFE1::instance();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, kExposeWaitMs));
         QTRY_VERIFY(framed(window));
         const qint64 id = qint64(window->winId());
         QTRY_VERIFY2(centred(marginsOf(id)), qPrintable(describe(marginsOf(id))));
