@@ -8,10 +8,10 @@
 #include "pseudoterminal.h"
 #include "queuedinput.h"
 
-#include "frame/transmit.h"
-#include "serial/serialcontrol.h"
-#include "ui/haupt.h"
-#include "ui/logbox.h"
+#include "haupt.h"
+#include "logbox.h"
+#include "serialcontrol.h"
+#include "transmit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,7 +55,7 @@ Figures measure(zelo::HAUPT &window, PseudoTerminal &line, int linesBefore)
     log.reserve(qsizetype(kLine.size()) * linesBefore);
     for (int i = 0; i < linesBefore; ++i)
         log += kLine;
-    window.Text1->setText(log);
+    window.ui.Text1->setText(log);
     QApplication::processEvents();
     std::fprintf(stderr, "  filled %d lines in %lld ms\n", linesBefore, fill.elapsed());
 
@@ -64,7 +64,7 @@ Figures measure(zelo::HAUPT &window, PseudoTerminal &line, int linesBefore)
     for (int i = 0; i < kSendsPerRun; ++i) {
         QElapsedTimer clock;
         clock.start();
-        window.Command_ZELO_TX->click();
+        window.ui.Command_ZELO_TX->click();
         times.push_back(clock.nsecsElapsed() / 1000.0);
         line.drain(0);
     }
@@ -107,11 +107,11 @@ private:
 // last one is logged.
 void burst(zelo::HAUPT &window, int clicks)
 {
-    const int linesBefore = int(window.Text1->text().count(QStringLiteral("\r\n")));
+    const int linesBefore = int(window.ui.Text1->text().count(QStringLiteral("\r\n")));
     for (int i = 0; i < clicks; ++i)
-        queueMouseClick(window.Command_ZELO_TX);
-    while (window.Text1->text().count(QStringLiteral("\r\n")) < linesBefore + clicks &&
-           window.MSComm1->PortOpen())
+        queueMouseClick(window.ui.Command_ZELO_TX);
+    while (window.ui.Text1->text().count(QStringLiteral("\r\n")) < linesBefore + clicks &&
+           window.ui.MSComm1->PortOpen())
         QApplication::processEvents();
 }
 
@@ -119,9 +119,9 @@ void measureBurst(zelo::HAUPT &window, PseudoTerminal &line)
 {
     constexpr int kClicks = 10000;
     const QString settings = QStringLiteral("115200,n,8,1");
-    if (!window.MSComm1->setSettings(settings).ok())
+    if (!window.ui.MSComm1->setSettings(settings).ok())
         return;
-    window.Text1->setText(QString());
+    window.ui.Text1->setText(QString());
     line.drain(200); // what earlier runs left on the line
     FrameClock far(line, kClicks * 7);
     const auto start = Clock::now();
@@ -134,16 +134,16 @@ void measureBurst(zelo::HAUPT &window, PseudoTerminal &line)
     std::printf("burst of %d queued clicks at %s: %d bytes on the line, %lld log lines, port "
                 "%s, sends nested at most %d deep (bound %d); %.2f s (the wire needs %.2f s)\n",
                 kClicks, qPrintable(settings), int(far.received),
-                window.Text1->text().count(QStringLiteral("\r\n")),
-                window.MSComm1->PortOpen() ? "open" : "closed", window.transmit().deepestNesting(),
-                zelo::kDeepestNesting, sendingS, wireS);
+                window.ui.Text1->text().count(QStringLiteral("\r\n")),
+                window.ui.MSComm1->PortOpen() ? "open" : "closed",
+                window.transmit().deepestNesting(), zelo::kDeepestNesting, sendingS, wireS);
 }
 
 void measureGaps(zelo::HAUPT &window, PseudoTerminal &line, int baud)
 {
     constexpr int kClicks = 40;
     const zelo::LineSettings settings{baud, 'n', 8, 1};
-    if (!window.MSComm1->setSettings(zelo::formatLineSettings(settings)).ok())
+    if (!window.ui.MSComm1->setSettings(zelo::formatLineSettings(settings)).ok())
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the wire runs idle
     QApplication::processEvents();
@@ -152,7 +152,7 @@ void measureGaps(zelo::HAUPT &window, PseudoTerminal &line, int baud)
     // One click on an idle line returns at once.
     QElapsedTimer single;
     single.start();
-    window.Command_ZELO_TX->click();
+    window.ui.Command_ZELO_TX->click();
     const double singleUs = single.nsecsElapsed() / 1000.0;
     line.read(7, 2000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -189,9 +189,9 @@ int main(int argc, char *argv[])
     window.Form_Load();
     window.show();
     // So fast that the line's pace plays no part in the cost of a send.
-    zelo::ignoreRefusal(window.MSComm1->setSettings(QStringLiteral("4000000,n,8,1")));
+    zelo::ignoreRefusal(window.ui.MSComm1->setSettings(QStringLiteral("4000000,n,8,1")));
     window.portCommands().MENUE_OPEN_Click();
-    if (!window.MSComm1->PortOpen()) {
+    if (!window.ui.MSComm1->PortOpen()) {
         std::fprintf(stderr, "could not open the pseudo-terminal\n");
         return 1;
     }

@@ -3,8 +3,8 @@
 // six field texts, one a line, as the operator could have typed them.
 #include "fuzzcheck.h"
 
-#include "frame/fieldvalue.h"
-#include "frame/framecheck.h"
+#include "fieldvalue.h"
+#include "framecheck.h"
 
 #include <QStringList>
 
@@ -53,21 +53,21 @@ bool isByte(const QString &text)
     return value && *value >= 0 && *value <= 0xFF;
 }
 
-void checkFrameOf(const std::array<QString, kFrameLength - 1> &texts, const QString &input)
+void checkFrameOf(const std::array<QString, kHeadLength> &texts, const QString &input)
 {
     const auto result = checkFrame(texts);
     int firstBad = 0;
-    while (firstBad < kFrameLength - 1 && isByte(texts[firstBad]))
+    while (firstBad < kHeadLength && isByte(texts[firstBad]))
         ++firstBad;
 
     if (const auto *frame = std::get_if<FrameBytes>(&result)) {
-        FUZZ_CHECK(firstBad == kFrameLength - 1, input);
+        FUZZ_CHECK(firstBad == kHeadLength, input);
         int sum = 0;
-        for (int i = 0; i < kFrameLength - 1; ++i) {
+        for (int i = 0; i < kHeadLength; ++i) {
             FUZZ_CHECK((*frame)[i] == *expectedValue(texts[i]), input);
             sum += (*frame)[i];
         }
-        FUZZ_CHECK((*frame)[kChecksumField] == sum % 255, input);
+        FUZZ_CHECK((*frame)[ChecksumField] == sum % 255, input);
         return;
     }
 
@@ -78,9 +78,10 @@ void checkFrameOf(const std::array<QString, kFrameLength - 1> &texts, const QStr
     const bool hasValue = expectedValue(texts[firstBad]).has_value();
     FUZZ_CHECK((problem.kind == FrameProblem::Kind::NotAByte) == hasValue, input);
     const QString message = problem.message();
-    FUZZ_CHECK(message.contains(QStringLiteral("Field %1 holds \"%2\"")
-                                    .arg(QLatin1String(kFieldLabels[firstBad]), texts[firstBad])),
-               input);
+    FUZZ_CHECK(
+        message.contains(
+            QStringLiteral("Field %1 holds \"%2\"").arg(fieldCaption(firstBad), texts[firstBad])),
+        input);
     FUZZ_CHECK(message.endsWith(QStringLiteral("Nothing was sent.")), input);
 }
 
@@ -90,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList lines = input.split(QLatin1Char('\n'));
-    std::array<QString, kFrameLength - 1> texts;
-    for (int i = 0; i < kFrameLength - 1 && i < lines.size(); ++i) {
+    std::array<QString, kHeadLength> texts;
+    for (int i = 0; i < kHeadLength && i < lines.size(); ++i) {
         texts[i] = lines[i];
         checkReading(texts[i]);
     }

@@ -39,7 +39,7 @@ bool sumMatches(const QByteArray &bytes)
 {
     FrameHead head{};
     std::memcpy(head.data(), bytes.constData(), head.size());
-    return frameChecksum(head) == std::uint8_t(bytes.at(kFrameLength - 1));
+    return frameChecksum(head) == std::uint8_t(bytes.at(ChecksumField));
 }
 
 // The bytes of the stream a piece stands for: a bad frame gives back the
@@ -60,7 +60,7 @@ void checkPiece(const Piece &piece, const QByteArray &stream)
         return;
     }
     FUZZ_CHECK(piece.bytes.size() == kFrameLength, hex(stream));
-    FUZZ_CHECK(piece.bytes.at(0) == kSync, hex(stream));
+    FUZZ_CHECK(piece.bytes.at(SyncField) == kSync, hex(stream));
     FUZZ_CHECK(sumMatches(piece.bytes) == (piece.kind == Piece::Kind::Frame), hex(stream));
 }
 
@@ -133,16 +133,16 @@ void apply(HeadModel &head, const QByteArray &bytes, const QString &input)
 {
     FrameBytes frame{};
     std::memcpy(frame.data(), bytes.constData(), frame.size());
-    const HeadCommand command = decodeCommand(frame[2], frame[3]);
+    const HeadCommand command = decodeCommand(frame[Command1Field], frame[Command2Field]);
     FUZZ_CHECK((command == HeadCommand::Unknown) == (qstrcmp(commandName(command), "unknown") == 0),
                input);
-    const int id = frame[5];
+    const int id = frame[Data2Field];
 
     const HeadModel::Outcome outcome = head.apply(frame);
     FUZZ_CHECK(outcome.command == command, input);
     const bool query = command == HeadCommand::QueryPan || command == HeadCommand::QueryTilt ||
                        command == HeadCommand::QueryZoom;
-    if (frame[1] != head.address()) {
+    if (frame[AddressField] != head.address()) {
         FUZZ_CHECK(outcome.verdict == Verdict::OtherAddress && !outcome.response, input);
         return;
     }

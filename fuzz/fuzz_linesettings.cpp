@@ -3,7 +3,7 @@
 // first bytes also pick settings to write out and read back.
 #include "fuzzcheck.h"
 
-#include "serial/linesettings.h"
+#include "linesettings.h"
 
 #include <QStringList>
 

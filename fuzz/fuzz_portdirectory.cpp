@@ -5,7 +5,7 @@
 // config folder; the entries go again after every input.
 #include "fuzzcheck.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QDir>
 #include <QFile>

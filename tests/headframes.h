@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "frame/framecheck.h"
+#include "framecheck.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program as start-up leaves it, with COM 1 opened: tst_signals sends it
 // a signal and watches it end.
-#include "ui/haupt.h"
-#include "ui/module1.h"
+#include "haupt.h"
+#include "module1.h"
 
 #include <QApplication>
 
@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     zelo::HAUPT *window = zelo::Module1_Main();
     window->portCommands().MENUE_OPEN_Click();
-    std::printf("%s\n", window->MSComm1->PortOpen() ? "open" : "closed");
+    std::printf("%s\n", window->ui.MSComm1->PortOpen() ? "open" : "closed");
     std::fflush(stdout);
     return QApplication::exec();
 }

@@ -7,8 +7,8 @@
 #include "queuedinput.h"
 #include "windowfixture.h"
 
-#include "frame/transmit.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "transmit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,15 +40,15 @@ QAbstractButton *buttonFor(HAUPT &window, Path path)
 {
     switch (path) {
     case Path::TX:
-        return window.Command_ZELO_TX;
+        return window.ui.Command_ZELO_TX;
     case Path::Up:
-        return window.Command1_ZELO[3];
+        return window.ui.Command1_ZELO[3];
     case Path::ZoomIn:
-        return window.Command1_ZELO[5];
+        return window.ui.Command1_ZELO[5];
     case Path::PlusOnDataOne:
-        return window.Command_PLUS[4];
+        return window.ui.Command_PLUS[4];
     case Path::MinusOnDataTwo:
-        return window.Command_MINUS[5];
+        return window.ui.Command_MINUS[5];
     }
     return nullptr;
 }
@@ -102,10 +102,10 @@ QString logLineOf(const QByteArray &frame)
 bool isWholeFrame(const QByteArray &frame)
 {
     int sum = 0;
-    for (int i = 0; i < kChecksumField; ++i)
+    for (int i = 0; i < ChecksumField; ++i)
         sum += uchar(frame[i]);
     return frame.size() == kFrameLength && uchar(frame[0]) == 0xFF &&
-           uchar(frame[kChecksumField]) == sum % 255;
+           uchar(frame[ChecksumField]) == sum % 255;
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; unlike
@@ -174,7 +174,7 @@ void TestBurst::everyClickSendsItsFrame()
     QVERIFY(f.openPort(kFastLine));
     QAbstractButton *button = buttonFor(f.window, path);
     if (path == Path::MinusOnDataTwo)
-        f.window.Text_B0[5]->setText(QStringLiteral("FF"));
+        f.window.ui.Text_B0[5]->setText(QStringLiteral("FF"));
     f.window.show();
     QApplication::setActiveWindow(&f.window);
     button->setFocus();
@@ -202,17 +202,17 @@ void TestBurst::everyClickSendsItsFrame()
         break;
     }
     const int expectedBytes = clicks * kFrameLength;
-    QVERIFY(runUntil([&] { return f.window.Text1->text().count(QStringLiteral("\r\n")) >= clicks; },
-                     60000));
+    QVERIFY(runUntil(
+        [&] { return f.window.ui.Text1->text().count(QStringLiteral("\r\n")) >= clicks; }, 60000));
     QVERIFY(QTest::qWaitFor([&] { return reader.count >= expectedBytes; }, 10000));
     const QByteArray arrived = reader.finish();
 
     qDebug() << clicks << "clicks, sends nested" << f.window.transmit().deepestNesting() << "deep";
     QVERIFY(f.window.transmit().deepestNesting() <= kDeepestNesting);
-    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
     QVERIFY(f.boxes.messages.empty());
     QCOMPARE(arrived.size(), expectedBytes);
-    QStringList lines = f.window.Text1->text().split(QStringLiteral("\r\n"));
+    QStringList lines = f.window.ui.Text1->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
     QCOMPARE(lines.size(), clicks);
     for (int i = 0; i < clicks; ++i) {
@@ -230,12 +230,12 @@ void TestBurst::stoppedFarEndEndsTheBurstCleanly()
     constexpr int kClicks = 4000; // more bytes than the driver's buffer holds
     WindowFixture f;
     QVERIFY(f.openPort(kFastLine));
-    f.window.MSComm1->setWriteWait(std::chrono::milliseconds(300));
+    f.window.ui.MSComm1->setWriteWait(std::chrono::milliseconds(300));
     for (int i = 0; i < kClicks; ++i)
-        queueMouseClick(f.window.Command_ZELO_TX);
+        queueMouseClick(f.window.ui.Command_ZELO_TX);
     QVERIFY(runUntil(
         [&] {
-            return f.window.Text1->text().count(QStringLiteral("\r\n")) +
+            return f.window.ui.Text1->text().count(QStringLiteral("\r\n")) +
                        int(f.boxes.messages.size()) >=
                    kClicks;
         },
@@ -243,7 +243,7 @@ void TestBurst::stoppedFarEndEndsTheBurstCleanly()
 
     // Whole frames until the line stalled, one frame cut short, and every
     // later click met a closed port.
-    QStringList lines = f.window.Text1->text().split(QStringLiteral("\r\n"));
+    QStringList lines = f.window.ui.Text1->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
     const QString cut = lines.takeLast();
     QVERIFY2(
@@ -255,7 +255,7 @@ void TestBurst::stoppedFarEndEndsTheBurstCleanly()
     for (const auto &message : f.boxes.messages)
         QCOMPARE(message.text, QStringLiteral("Port not open"));
     QVERIFY(f.window.transmit().deepestNesting() <= kDeepestNesting);
-    QVERIFY(!f.window.MSComm1->PortOpen());
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
 }
 
 QTEST_MAIN(TestBurst)

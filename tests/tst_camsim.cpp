@@ -6,7 +6,7 @@
 #include "headlesslines.h"
 #include "pseudoterminal.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "headlesslines.h"
 #include "windowfixture.h"
 
-#include "serial/portdirectory.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "portdirectory.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -100,10 +100,10 @@ void TestEndToEnd::directionsReachTheHead()
 {
     HeadFixture f;
     QCOMPARE(f.ready.value("port").toInt(), 1);
-    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
 
-    f.window.HScroll_SPEED_V->setValue(20);
-    f.window.Command1_ZELO[3]->click(); // UP
+    f.window.ui.HScroll_SPEED_V->setValue(20);
+    f.window.ui.Command1_ZELO[3]->click(); // UP
     QJsonObject frame = f.head.next("frame");
     QCOMPARE(frame.value("bytes").toString(), QStringLiteral("FF 01 00 08 00 14 1D"));
     QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
@@ -111,14 +111,14 @@ void TestEndToEnd::directionsReachTheHead()
     QCOMPARE(frame.value("tiltSpeed").toInt(), 0x14);
     QCOMPARE(frame.value("state").toObject().value("tiltDirection").toInt(), 1);
 
-    f.window.Command1_ZELO[0]->click(); // stop
+    f.window.ui.Command1_ZELO[0]->click(); // stop
     frame = f.head.next("frame");
     QCOMPARE(frame.value("command").toString(), QStringLiteral("stop"));
     QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
     QCOMPARE(frame.value("state").toObject().value("moving").toBool(), false);
 
-    f.window.HScroll_SPEED_H->setValue(100);
-    f.window.Command1_ZELO[1]->click(); // left
+    f.window.ui.HScroll_SPEED_H->setValue(100);
+    f.window.ui.Command1_ZELO[1]->click(); // left
     frame = f.head.next("frame");
     QCOMPARE(frame.value("command").toString(), QStringLiteral("left"));
     QCOMPARE(frame.value("panSpeed").toInt(), 100);
@@ -129,19 +129,19 @@ void TestEndToEnd::directionsReachTheHead()
 void TestEndToEnd::presetsSetAndCalled()
 {
     HeadFixture f;
-    f.window.Command1_ZELO[9]->click(); // Set P, preset 0
+    f.window.ui.Command1_ZELO[9]->click(); // Set P, preset 0
     QJsonObject frame = f.head.next("frame");
     QCOMPARE(frame.value("command").toString(), QStringLiteral("setPreset"));
     QCOMPARE(frame.value("preset").toInt(), 0);
 
-    f.window.Command_PLUS[5]->click(); // the same command for preset 1
+    f.window.ui.Command_PLUS[5]->click(); // the same command for preset 1
     frame = f.head.next("frame");
     QCOMPARE(frame.value("command").toString(), QStringLiteral("setPreset"));
     QCOMPARE(frame.value("preset").toInt(), 1);
     QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
     QCOMPARE(frame.value("state").toObject().value("presets").toInt(), 2);
 
-    f.window.Command1_ZELO[10]->click(); // Call P, preset 0
+    f.window.ui.Command1_ZELO[10]->click(); // Call P, preset 0
     frame = f.head.next("frame");
     QCOMPARE(frame.value("command").toString(), QStringLiteral("callPreset"));
     QCOMPARE(frame.value("preset").toInt(), 0);
@@ -153,31 +153,31 @@ void TestEndToEnd::typedWrongChecksumIsReplaced()
     HeadFixture f;
     const QStringList typed{"FF", "01", "00", "08", "00", "14", "99"};
     for (int i = 0; i < 7; ++i)
-        f.window.Text_B0[i]->setText(typed[i]);
-    f.window.Command_ZELO_TX->click();
+        f.window.ui.Text_B0[i]->setText(typed[i]);
+    f.window.ui.Command_ZELO_TX->click();
     const QJsonObject frame = f.head.next("frame");
     QCOMPARE(frame.value("bytes").toString(), QStringLiteral("FF 01 00 08 00 14 1D"));
     QCOMPARE(frame.value("verdict").toString(), QStringLiteral("accepted"));
-    QCOMPARE(f.window.Text_B0[6]->text(), QStringLiteral("1D"));
+    QCOMPARE(f.window.ui.Text_B0[6]->text(), QStringLiteral("1D"));
 }
 
 void TestEndToEnd::headEndedWhileOpen()
 {
     HeadFixture f;
-    f.window.Command1_ZELO[5]->click(); // Z+
+    f.window.ui.Command1_ZELO[5]->click(); // Z+
     QCOMPARE(f.head.next("frame").value("command").toString(), QStringLiteral("zoomIn"));
 
     f.head.end();
-    f.window.Command1_ZELO[6]->click(); // Z- into a line with nobody at the far end
+    f.window.ui.Command1_ZELO[6]->click(); // Z- into a line with nobody at the far end
 
-    QVERIFY(!f.window.MSComm1->PortOpen());
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
     QVERIFY2(f.window.windowTitle().contains("COM 1"), qPrintable(f.window.windowTitle()));
-    const QString log = f.window.Text1->text();
+    const QString log = f.window.ui.Text1->text();
     QVERIFY2(log.contains(QRegularExpression("write failed: [^,]+, frame cut short\r\n$")),
              qPrintable(log));
 
     // The program carries on: the next send takes the closed-port path.
-    f.window.Command_ZELO_TX->click();
+    f.window.ui.Command_ZELO_TX->click();
     QCOMPARE(f.boxes.messages.back().text, QStringLiteral("Port not open"));
 }
 
@@ -211,13 +211,13 @@ void TestEndToEnd::killedHeadLeavesNoWayIntoATerminal()
     HAUPT window{[] {}, &boxes};
     window.Form_Load();
     boxes.answers.push_back(QStringLiteral("7"));
-    window.MENUE_PORT->trigger();
-    QCOMPARE(window.MSComm1->CommPort(), 7);
-    window.MENUE_OPEN->trigger();
-    QVERIFY(!window.MSComm1->PortOpen());
+    window.ui.MENUE_PORT->trigger();
+    QCOMPARE(window.ui.MSComm1->CommPort(), 7);
+    window.ui.MENUE_OPEN->trigger();
+    QVERIFY(!window.ui.MSComm1->PortOpen());
     QCOMPARE(window.windowTitle(), QStringLiteral("COM 7 kann nicht geöffnet werde"));
 
-    window.Command_ZELO_TX->click();
+    window.ui.Command_ZELO_TX->click();
     QCOMPARE(boxes.messages.back().text, QStringLiteral("Port not open"));
     QCOMPARE(foreign->drain(500), QByteArray());
 }

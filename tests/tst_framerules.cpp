@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "frame/fieldvalue.h"
-#include "frame/framecheck.h"
+#include "fieldvalue.h"
+#include "framecheck.h"
 
 #include <QTest>
 

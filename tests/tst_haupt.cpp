@@ -2,10 +2,10 @@
 #include "windowfixture.h"
 #include "windowtest.h"
 
-#include "frame/frameregister.h"
-#include "ui/logbox.h"
-#include "ui/module1.h"
-#include "ui/pictures.h"
+#include "frameregister.h"
+#include "logbox.h"
+#include "module1.h"
+#include "pictures.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -80,17 +80,18 @@ QWidget *controlNamed(HAUPT &w, const QString &name)
 // The keyboard order of the design.
 std::vector<QWidget *> keyboardOrder(HAUPT &w)
 {
-    std::vector<QWidget *> order{w.Command1_ZELO[4],  w.Command1_ZELO[3],  w.Command1_ZELO[2],
-                                 w.Command1_ZELO[1],  w.Command1_ZELO[0],  w.Command1_ZELO[12],
-                                 w.Command1_ZELO[11], w.Command1_ZELO[10], w.Command1_ZELO[9],
-                                 w.Command1_ZELO[8],  w.Command1_ZELO[7],  w.Command1_ZELO[6],
-                                 w.Command1_ZELO[5],  w.CommandHILFE1,     w.Command_ZELO_TX};
+    std::vector<QWidget *> order{
+        w.ui.Command1_ZELO[4],  w.ui.Command1_ZELO[3],  w.ui.Command1_ZELO[2],
+        w.ui.Command1_ZELO[1],  w.ui.Command1_ZELO[0],  w.ui.Command1_ZELO[12],
+        w.ui.Command1_ZELO[11], w.ui.Command1_ZELO[10], w.ui.Command1_ZELO[9],
+        w.ui.Command1_ZELO[8],  w.ui.Command1_ZELO[7],  w.ui.Command1_ZELO[6],
+        w.ui.Command1_ZELO[5],  w.ui.CommandHILFE1,     w.ui.Command_ZELO_TX};
     for (int i = 6; i >= 0; --i)
-        order.push_back(w.Text_B0[i]);
-    order.insert(order.end(), {w.HScroll_SPEED_H, w.HScroll_SPEED_V, w.Command1_ZELO[13],
-                               w.Command1_ZELO[14], w.Text1});
-    order.insert(order.end(), w.Command_PLUS.begin(), w.Command_PLUS.end());
-    order.insert(order.end(), w.Command_MINUS.begin(), w.Command_MINUS.end());
+        order.push_back(w.ui.Text_B0[i]);
+    order.insert(order.end(), {w.ui.HScroll_SPEED_H, w.ui.HScroll_SPEED_V, w.ui.Command1_ZELO[13],
+                               w.ui.Command1_ZELO[14], w.ui.Text1});
+    order.insert(order.end(), w.ui.Command_PLUS.begin(), w.ui.Command_PLUS.end());
+    order.insert(order.end(), w.ui.Command_MINUS.begin(), w.ui.Command_MINUS.end());
     return order;
 }
 
@@ -175,7 +176,7 @@ void TestHaupt::controlsStandAtTheirPlaces()
     QWidget *widget = controlNamed(f.window, control);
     QVERIFY(widget);
     QWidget *expectedParent =
-        container == "client" ? f.window.client : controlNamed(f.window, container);
+        container == "client" ? f.window.ui.client : controlNamed(f.window, container);
     QCOMPARE(widget->parentWidget(), expectedParent);
     const TestScreen screen;
     QCOMPARE(screen.deviceRect(widget->geometry()), screen.devicePixels(twips));
@@ -201,11 +202,11 @@ void TestHaupt::sizesAtThisDensity()
     auto device = [&](QWidget *widget) {
         return screen.deviceRect(widget->geometry()).size();
     };
-    for (QLineEdit *field : f.window.Text_B0)
+    for (QLineEdit *field : f.window.ui.Text_B0)
         QCOMPARE(device(field), sizes->second[0]);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(device(f.window.Command1_ZELO[i]), sizes->second[1]);
-    QCOMPARE(device(f.window.client), sizes->second[2]);
+        QCOMPARE(device(f.window.ui.Command1_ZELO[i]), sizes->second[1]);
+    QCOMPARE(device(f.window.ui.client), sizes->second[2]);
 }
 
 void TestHaupt::startState()
@@ -213,34 +214,35 @@ void TestHaupt::startState()
     WindowFixture f;
     HAUPT &w = f.window;
     QCOMPARE(f.fieldTexts(), (QStringList{"FF", "00", "00", "00", "00", "00", "00"}));
-    QCOMPARE(w.Text1->text(), QString());
-    for (QScrollBar *bar : {w.HScroll_SPEED_H, w.HScroll_SPEED_V}) {
+    QCOMPARE(w.ui.Text1->text(), QString());
+    for (QScrollBar *bar : {w.ui.HScroll_SPEED_H, w.ui.HScroll_SPEED_V}) {
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 100);
         QCOMPARE(bar->value(), 20);
         QCOMPARE(bar->singleStep(), 1);
         QCOMPARE(bar->pageStep(), 1);
     }
-    QCOMPARE(w.Frame_ZELO->title(), QString());
-    QCOMPARE(w.Frame4->title(), QStringLiteral("Speed"));
+    QCOMPARE(w.ui.Frame_ZELO->title(), QString());
+    QCOMPARE(w.ui.Frame4->title(), QStringLiteral("Speed"));
 
     const QStringList captions{"",   "left",  "reight", "UP", "DOWN", "Z+", "Z-", "F+",
                                "F-", "Set P", "Call P", "",   "",     "",   ""};
     for (int i = 0; i < kCommandButtonCount; ++i)
-        QCOMPARE(w.Command1_ZELO[i]->text(), captions[i]);
+        QCOMPARE(w.ui.Command1_ZELO[i]->text(), captions[i]);
     for (int i = 0; i < 5; ++i)
-        QVERIFY(!w.Command1_ZELO[i]->icon().isNull());
+        QVERIFY(!w.ui.Command1_ZELO[i]->icon().isNull());
     QVERIFY(!w.windowIcon().isNull());
 
-    QCOMPARE(w.Label2.count(6), std::size_t(0));
-    QCOMPARE(w.Label2.at(7)->text(), QStringLiteral("PS"));
-    QCOMPARE(w.Text_B0[0]->toolTip(), QStringLiteral("Byte 1 (STX) - Start of Text, fixed to A0"));
-    QCOMPARE(w.Text_B0[3]->toolTip(), QStringLiteral("Byte 3 - Command 4"));
-    QCOMPARE(w.Text_B0[0]->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
-    QCOMPARE(w.Text_B0[4]->palette().color(QPalette::Base), QColor(Qt::white));
-    QCOMPARE(w.Text_B0[2]->alignment(), Qt::AlignCenter);
-    QVERIFY(w.Command_ZELO_TX->font().bold());
-    QCOMPARE(w.Command_ZELO_TX->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(w.ui.Label2.count(6), std::size_t(0));
+    QCOMPARE(w.ui.Label2.at(7)->text(), QStringLiteral("PS"));
+    QCOMPARE(w.ui.Text_B0[0]->toolTip(),
+             QStringLiteral("Byte 1 (STX) - Start of Text, fixed to A0"));
+    QCOMPARE(w.ui.Text_B0[3]->toolTip(), QStringLiteral("Byte 3 - Command 4"));
+    QCOMPARE(w.ui.Text_B0[0]->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
+    QCOMPARE(w.ui.Text_B0[4]->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(w.ui.Text_B0[2]->alignment(), Qt::AlignCenter);
+    QVERIFY(w.ui.Command_ZELO_TX->font().bold());
+    QCOMPARE(w.ui.Command_ZELO_TX->font().family(), QStringLiteral("MS Sans Serif"));
 }
 
 void TestHaupt::byteFieldsHoldTheirLimit_data()
@@ -267,14 +269,14 @@ void TestHaupt::byteFieldsHoldTheirLimit()
     QFETCH(QString, written);
     QFETCH(QString, kept);
     WindowFixture f;
-    FrameRegister frame(f.window.Text_B0);
+    FrameRegister frame(f.window.ui.Text_B0);
     frame.setText(field, written);
-    QCOMPARE(f.window.Text_B0[field]->text(), kept);
+    QCOMPARE(f.window.ui.Text_B0[field]->text(), kept);
 
     // Typing stops at the limit as well.
-    f.window.Text_B0[field]->clear();
-    QTest::keyClicks(f.window.Text_B0[field], written);
-    QCOMPARE(f.window.Text_B0[field]->text(), kept);
+    f.window.ui.Text_B0[field]->clear();
+    QTest::keyClicks(f.window.ui.Text_B0[field], written);
+    QCOMPARE(f.window.ui.Text_B0[field]->text(), kept);
 }
 
 void TestHaupt::tabOrder()
@@ -373,8 +375,8 @@ void TestHaupt::speedBarKeys()
     else
         QVERIFY(thumbAfter.left() < thumbBefore.left());
     // The other bar keeps its value.
-    QScrollBar *other =
-        speed == f.window.HScroll_SPEED_H ? f.window.HScroll_SPEED_V : f.window.HScroll_SPEED_H;
+    QScrollBar *other = speed == f.window.ui.HScroll_SPEED_H ? f.window.ui.HScroll_SPEED_V
+                                                             : f.window.ui.HScroll_SPEED_H;
     QCOMPARE(other->value(), 20);
 }
 
@@ -397,7 +399,7 @@ void TestHaupt::speedBarWheel()
     QFETCH(QPoint, angleDelta);
     QFETCH(int, value);
     WindowFixture f;
-    for (QScrollBar *bar : {f.window.HScroll_SPEED_H, f.window.HScroll_SPEED_V}) {
+    for (QScrollBar *bar : {f.window.ui.HScroll_SPEED_H, f.window.ui.HScroll_SPEED_V}) {
         const QPointF inside(bar->width() / 2.0, bar->height() / 2.0);
         QWheelEvent wheel(inside, bar->mapToGlobal(inside), QPoint(), angleDelta, Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -447,21 +449,21 @@ void TestHaupt::menuTree()
     for (QAction *a : w.menuBar()->actions())
         bar << a->text();
     QCOMPARE(bar, (QStringList{"Datei", "open", "close", "Optionen", "?"}));
-    QCOMPARE(w.MENUE_DATEI->menu()->actions(), QList<QAction *>{w.MENUE_END});
-    QCOMPARE(w.MEBUE_OPTIONEN->menu()->actions(),
-             (QList<QAction *>{w.MENUE_PORT, w.PORTSCAN, w.Settings}));
-    QCOMPARE(w.PORTSCAN->text(), QStringLiteral("Port Scan"));
-    QCOMPARE(w.Settings->text(), QStringLiteral("Port Settings"));
-    for (QAction *a : {w.MENUE_OPEN, w.MENUE_CLOSE, w.MENUE_HILFE})
+    QCOMPARE(w.ui.MENUE_DATEI->menu()->actions(), QList<QAction *>{w.ui.MENUE_END});
+    QCOMPARE(w.ui.MEBUE_OPTIONEN->menu()->actions(),
+             (QList<QAction *>{w.ui.MENUE_PORT, w.ui.PORTSCAN, w.ui.Settings}));
+    QCOMPARE(w.ui.PORTSCAN->text(), QStringLiteral("Port Scan"));
+    QCOMPARE(w.ui.Settings->text(), QStringLiteral("Port Settings"));
+    for (QAction *a : {w.ui.MENUE_OPEN, w.ui.MENUE_CLOSE, w.ui.MENUE_HILFE})
         QVERIFY(!a->menu());
     for (QAction *a : w.findChildren<QAction *>())
         QVERIFY(a->shortcut().isEmpty());
 
     // After the first tick, with the port closed.
-    QVERIFY(w.MENUE_PORT->isEnabled());
-    QVERIFY(w.MENUE_OPEN->isEnabled());
-    QVERIFY(!w.MENUE_CLOSE->isEnabled());
-    for (QAction *a : {w.MENUE_END, w.PORTSCAN, w.Settings, w.MENUE_HILFE})
+    QVERIFY(w.ui.MENUE_PORT->isEnabled());
+    QVERIFY(w.ui.MENUE_OPEN->isEnabled());
+    QVERIFY(!w.ui.MENUE_CLOSE->isEnabled());
+    for (QAction *a : {w.ui.MENUE_END, w.ui.PORTSCAN, w.ui.Settings, w.ui.MENUE_HILFE})
         QVERIFY(a->isEnabled());
 }
 
@@ -472,13 +474,13 @@ void TestHaupt::startUpShowsCentredWindowWithClockAndFocusOnDown()
     QVERIFY2(
         QRegularExpression(R"(^\d{1,2}:\d\d:\d\d.* COM:1$)").match(w->windowTitle()).hasMatch(),
         qPrintable(w->windowTitle()));
-    QCOMPARE(w->Timer1->interval(), 1000);
-    QCOMPARE(w->focusWidget(), w->Command1_ZELO[4]);
+    QCOMPARE(w->ui.Timer1->interval(), 1000);
+    QCOMPARE(w->focusWidget(), w->ui.Command1_ZELO[4]);
     const QRect screen = w->screen()->availableGeometry();
     QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1);
     const TestScreen density;
-    QCOMPARE(density.deviceRect(w->client->geometry()).size(),
+    QCOMPARE(density.deviceRect(w->ui.client->geometry()).size(),
              density.devicePixels(QRect(0, 0, 8100, 8928)).size());
     QPointer<HAUPT> guard(w);
     w->close();
@@ -492,7 +494,7 @@ void TestHaupt::closingTheWindowClosesThePort()
     QVERIFY(line.bindAs(1));
     QPointer<HAUPT> w = Module1_Main();
     w->portCommands().MENUE_OPEN_Click();
-    QVERIFY(w->MSComm1->PortOpen());
+    QVERIFY(w->ui.MSComm1->PortOpen());
     w->close();
     QTRY_VERIFY(w.isNull());
     // With the device side released, the pty can be opened exclusively again.
@@ -507,7 +509,7 @@ void TestHaupt::tabKeyWalksTheOrderRoundAndBack()
     WindowFixture f;
     HAUPT &w = f.window;
     const QString log = QStringLiteral("FF,1,0,8,0,14,1D,\r\n");
-    w.Text1->setText(log);
+    w.ui.Text1->setText(log);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const std::vector<QWidget *> order = keyboardOrder(w);
@@ -528,7 +530,7 @@ void TestHaupt::tabKeyWalksTheOrderRoundAndBack()
                                 .arg(step)
                                 .arg(QApplication::focusWidget()->objectName())));
     }
-    QCOMPARE(w.Text1->text(), log);
+    QCOMPARE(w.ui.Text1->text(), log);
 }
 
 void TestHaupt::windowShrinksAndGrowsWithoutMovingAnything()
@@ -538,7 +540,7 @@ void TestHaupt::windowShrinksAndGrowsWithoutMovingAnything()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     std::map<QWidget *, QRect> places;
-    for (QWidget *control : w.client->findChildren<QWidget *>())
+    for (QWidget *control : w.ui.client->findChildren<QWidget *>())
         places[control] = control->geometry();
     auto nothingMoved = [&] {
         for (const auto &[control, place] : places) {
@@ -567,7 +569,7 @@ void TestHaupt::windowShrinksAndGrowsWithoutMovingAnything()
     const qreal ratio = shown.devicePixelRatio();
     const qreal dpi = w.screen()->logicalDotsPerInch();
     for (const QPoint twips : {QPoint(8500, 9300), QPoint(7900, 4000), QPoint(1500, 8400)}) {
-        const QPoint logical = w.client->mapTo(&w, (QPointF(twips) * dpi / 1440).toPoint());
+        const QPoint logical = w.ui.client->mapTo(&w, (QPointF(twips) * dpi / 1440).toPoint());
         QCOMPARE(shown.pixelColor(logical * ratio), background);
     }
 }
@@ -704,7 +706,7 @@ void TestHaupt::byteFieldDigitsAreLargeWholeAndCentred()
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    QLineEdit *box = f.window.Text_B0[field];
+    QLineEdit *box = f.window.ui.Text_B0[field];
     box->setText(text);
     QCOMPARE(box->text(), text);
 
@@ -786,7 +788,7 @@ void TestHaupt::padButtonsShowTheirPicturePixelForPixel()
     const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const qreal ratio = shown.devicePixelRatio();
     const QImage image = pictureImage(picture, 32);
-    QAbstractButton *pad = w.Command1_ZELO[button];
+    QAbstractButton *pad = w.ui.Command1_ZELO[button];
     const QRectF area(QPointF(pad->mapTo(&w, QPoint(0, 0))) * ratio, QSizeF(pad->size()) * ratio);
 
     auto matchesAt = [&](int left, int top) {
@@ -823,37 +825,37 @@ void TestHaupt::controlsCarryTheirDesignNames()
     HAUPT &w = f.window;
     std::map<QString, QObject *> expected{
         {"HAUPT", &w},
-        {"Text1", w.Text1},
-        {"Frame_ZELO", w.Frame_ZELO},
-        {"Frame4", w.Frame4},
-        {"Frame2", w.Frame2},
-        {"Frame1", w.Frame1},
-        {"Label1", w.Label1},
-        {"Label3", w.Label3},
-        {"HScroll_SPEED_H", w.HScroll_SPEED_H},
-        {"HScroll_SPEED_V", w.HScroll_SPEED_V},
-        {"Command_ZELO_TX", w.Command_ZELO_TX},
-        {"CommandHILFE1", w.CommandHILFE1},
-        {"Timer1", w.Timer1},
-        {"MSComm1", w.MSComm1},
-        {"MENUE_DATEI", w.MENUE_DATEI},
-        {"MENUE_END", w.MENUE_END},
-        {"MENUE_OPEN", w.MENUE_OPEN},
-        {"MENUE_CLOSE", w.MENUE_CLOSE},
-        {"MEBUE_OPTIONEN", w.MEBUE_OPTIONEN},
-        {"MENUE_PORT", w.MENUE_PORT},
-        {"PORTSCAN", w.PORTSCAN},
-        {"Settings", w.Settings},
-        {"MENUE_HILFE", w.MENUE_HILFE},
+        {"Text1", w.ui.Text1},
+        {"Frame_ZELO", w.ui.Frame_ZELO},
+        {"Frame4", w.ui.Frame4},
+        {"Frame2", w.ui.Frame2},
+        {"Frame1", w.ui.Frame1},
+        {"Label1", w.ui.Label1},
+        {"Label3", w.ui.Label3},
+        {"HScroll_SPEED_H", w.ui.HScroll_SPEED_H},
+        {"HScroll_SPEED_V", w.ui.HScroll_SPEED_V},
+        {"Command_ZELO_TX", w.ui.Command_ZELO_TX},
+        {"CommandHILFE1", w.ui.CommandHILFE1},
+        {"Timer1", w.ui.Timer1},
+        {"MSComm1", w.ui.MSComm1},
+        {"MENUE_DATEI", w.ui.MENUE_DATEI},
+        {"MENUE_END", w.ui.MENUE_END},
+        {"MENUE_OPEN", w.ui.MENUE_OPEN},
+        {"MENUE_CLOSE", w.ui.MENUE_CLOSE},
+        {"MEBUE_OPTIONEN", w.ui.MEBUE_OPTIONEN},
+        {"MENUE_PORT", w.ui.MENUE_PORT},
+        {"PORTSCAN", w.ui.PORTSCAN},
+        {"Settings", w.ui.Settings},
+        {"MENUE_HILFE", w.ui.MENUE_HILFE},
     };
     for (int i = 0; i < kCommandButtonCount; ++i)
-        expected[QString("Command1_ZELO_%1").arg(i)] = w.Command1_ZELO[i];
+        expected[QString("Command1_ZELO_%1").arg(i)] = w.ui.Command1_ZELO[i];
     for (int i = 0; i < kFrameLength; ++i) {
-        expected[QString("Text_B0_%1").arg(i)] = w.Text_B0[i];
-        expected[QString("Command_PLUS_%1").arg(i)] = w.Command_PLUS[i];
-        expected[QString("Command_MINUS_%1").arg(i)] = w.Command_MINUS[i];
+        expected[QString("Text_B0_%1").arg(i)] = w.ui.Text_B0[i];
+        expected[QString("Command_PLUS_%1").arg(i)] = w.ui.Command_PLUS[i];
+        expected[QString("Command_MINUS_%1").arg(i)] = w.ui.Command_MINUS[i];
     }
-    for (const auto &[member, label] : w.Label2)
+    for (const auto &[member, label] : w.ui.Label2)
         expected[QString("Label2_%1").arg(member)] = label;
 
     for (const auto &[name, object] : expected)
@@ -918,8 +920,8 @@ void TestHaupt::screenReaderNames()
     WindowFixture f;
     // A frame with a caption (the pad's, after a press): no button in it may
     // take that caption as its name.
-    f.window.Frame_ZELO->setTitle(QStringLiteral("3"));
-    f.window.Frame2->setTitle(QStringLiteral("7"));
+    f.window.ui.Frame_ZELO->setTitle(QStringLiteral("3"));
+    f.window.ui.Frame2->setTitle(QStringLiteral("7"));
     QAccessibleInterface *spoken =
         QAccessible::queryAccessibleInterface(controlNamed(f.window, control));
     QVERIFY(spoken);
@@ -948,12 +950,12 @@ void TestHaupt::padCaptionIsSpoken()
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    QAccessibleInterface *pad = QAccessible::queryAccessibleInterface(f.window.Frame_ZELO);
+    QAccessibleInterface *pad = QAccessible::queryAccessibleInterface(f.window.ui.Frame_ZELO);
     QVERIFY(pad);
     for (int index : pressed) {
-        QAbstractButton *button = f.window.Command1_ZELO[index];
+        QAbstractButton *button = f.window.ui.Command1_ZELO[index];
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        QCOMPARE(f.window.Frame_ZELO->title(), QString::number(index));
+        QCOMPARE(f.window.ui.Frame_ZELO->title(), QString::number(index));
     }
     QCOMPARE(pad->text(QAccessible::Name), name);
     QCOMPARE(pad->text(QAccessible::Description),
@@ -1025,7 +1027,7 @@ void TestHaupt::spokenNameHoldsTheVisibleLabel()
     QVERIFY2(!name.isEmpty(), qPrintable(control));
     QVERIFY2(name.contains(label), qPrintable(QString("\"%1\" in \"%2\"").arg(label, name)));
 
-    QTest::mouseClick(f.window.Command1_ZELO[14], Qt::LeftButton);
+    QTest::mouseClick(f.window.ui.Command1_ZELO[14], Qt::LeftButton);
     const QString after = spoken->text(QAccessible::Name);
     const QString labelAfter =
         labelledBy.isEmpty() ? QString() : shownLabel(controlNamed(f.window, labelledBy));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "ui/helptable.h"
-#include "ui/hilfe1.h"
+#include "helptable.h"
+#include "helptableaccessible.h"
+#include "hilfe1.h"
 #include "windowtest.h"
 
 #include <QAccessible>
@@ -96,6 +97,8 @@ private slots:
 void TestHilfe1::initTestCase()
 {
     TestScreen::checkDensity();
+    // As start-up does it.
+    installHelpWindowAccessibility();
 }
 
 void TestHilfe1::cleanup()

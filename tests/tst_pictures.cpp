@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/pictures.h"
+#include "pictures.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -3,8 +3,8 @@
 
 #include "standarderror.h"
 
-#include "serial/portdirectory.h"
-#include "serial/statusclock.h"
+#include "portdirectory.h"
+#include "statusclock.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -67,37 +67,37 @@ void TestPortCommands::openAndCloseFollowInMenusAtNextTick()
     WindowFixture f;
     HAUPT &w = f.window;
     QVERIFY(f.openPort());
-    QVERIFY(w.MENUE_OPEN->isEnabled()); // not before the tick
+    QVERIFY(w.ui.MENUE_OPEN->isEnabled()); // not before the tick
     w.statusClock().Timer1_Timer();
-    QVERIFY(!w.MENUE_PORT->isEnabled());
-    QVERIFY(!w.MENUE_OPEN->isEnabled());
-    QVERIFY(w.MENUE_CLOSE->isEnabled());
+    QVERIFY(!w.ui.MENUE_PORT->isEnabled());
+    QVERIFY(!w.ui.MENUE_OPEN->isEnabled());
+    QVERIFY(w.ui.MENUE_CLOSE->isEnabled());
 
-    w.MENUE_CLOSE->trigger();
-    QVERIFY(!w.MSComm1->PortOpen());
-    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    w.ui.MENUE_CLOSE->trigger();
+    QVERIFY(!w.ui.MSComm1->PortOpen());
+    QSignalSpy ticks(w.ui.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(2000)); // the real timer, once a second
-    QVERIFY(w.MENUE_PORT->isEnabled());
-    QVERIFY(w.MENUE_OPEN->isEnabled());
-    QVERIFY(!w.MENUE_CLOSE->isEnabled());
+    QVERIFY(w.ui.MENUE_PORT->isEnabled());
+    QVERIFY(w.ui.MENUE_OPEN->isEnabled());
+    QVERIFY(!w.ui.MENUE_CLOSE->isEnabled());
 }
 
 void TestPortCommands::openOnMissingPortHoldsNoticeThenClockReturns()
 {
     WindowFixture f;
     HAUPT &w = f.window;
-    QVERIFY(w.MSComm1->setCommPort(3).ok());
-    w.MENUE_OPEN->trigger();
+    QVERIFY(w.ui.MSComm1->setCommPort(3).ok());
+    w.ui.MENUE_OPEN->trigger();
 
     QCOMPARE(w.windowTitle(), QStringLiteral("COM 3 kann nicht geöffnet werde"));
-    QCOMPARE(w.Timer1->interval(), kNoticeHoldMs);
-    QVERIFY(!w.MSComm1->PortOpen());
+    QCOMPARE(w.ui.Timer1->interval(), kNoticeHoldMs);
+    QVERIFY(!w.ui.MSComm1->PortOpen());
     QVERIFY(f.boxes.messages.empty());
 
-    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    QSignalSpy ticks(w.ui.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(kNoticeHoldMs + 1000));
     QVERIFY2(w.windowTitle().endsWith(" COM:3"), qPrintable(w.windowTitle()));
-    QCOMPARE(w.Timer1->interval(), kClockPeriodMs);
+    QCOMPARE(w.ui.Timer1->interval(), kClockPeriodMs);
 }
 
 void TestPortCommands::failedOpeningSaysWhyOnStandardError_data()
@@ -133,17 +133,17 @@ void TestPortCommands::failedOpeningSaysWhyOnStandardError()
         break;
     case Behind::TerminalRefusingParity:
         QVERIFY(f.line.bindAs(number));
-        QVERIFY(w.MSComm1->setSettings("2400,e,8,1").ok());
+        QVERIFY(w.ui.MSComm1->setSettings("2400,e,8,1").ok());
         break;
     }
-    QVERIFY(w.MSComm1->setCommPort(number).ok());
+    QVERIFY(w.ui.MSComm1->setCommPort(number).ok());
     const QString caption = w.windowTitle();
 
     StandardErrorCapture standardError;
-    w.MENUE_OPEN->trigger();
+    w.ui.MENUE_OPEN->trigger();
     const QStringList said = standardError.lines();
 
-    QCOMPARE(w.MSComm1->PortOpen(), reason.isEmpty());
+    QCOMPARE(w.ui.MSComm1->PortOpen(), reason.isEmpty());
     QVERIFY(f.boxes.messages.empty());
     if (reason.isEmpty()) {
         QCOMPARE(w.windowTitle(), caption);
@@ -160,18 +160,18 @@ void TestPortCommands::openWhileOpenShowsNothing()
     WindowFixture f;
     QVERIFY(f.openPort());
     const QString caption = f.window.windowTitle();
-    f.window.MENUE_OPEN->trigger();
-    QVERIFY(f.window.MSComm1->PortOpen());
+    f.window.ui.MENUE_OPEN->trigger();
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
     QCOMPARE(f.window.windowTitle(), caption);
-    QCOMPARE(f.window.Timer1->interval(), kClockPeriodMs);
+    QCOMPARE(f.window.ui.Timer1->interval(), kClockPeriodMs);
 }
 
 void TestPortCommands::closeWhileClosedShowsNothing()
 {
     WindowFixture f;
     const QString caption = f.window.windowTitle();
-    f.window.MENUE_CLOSE->trigger();
-    QVERIFY(!f.window.MSComm1->PortOpen());
+    f.window.ui.MENUE_CLOSE->trigger();
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
     QCOMPARE(f.window.windowTitle(), caption);
     QVERIFY(f.boxes.messages.empty());
 }
@@ -180,7 +180,7 @@ void TestPortCommands::endClosesThePortFirst()
 {
     WindowFixture f;
     QVERIFY(f.openPort());
-    f.window.MENUE_END->trigger();
+    f.window.ui.MENUE_END->trigger();
     QCOMPARE(f.endRequests, 1);
     QVERIFY(!f.portOpenAtEnd);
 }
@@ -191,13 +191,13 @@ void TestPortCommands::endChosenAgainWhileEndingEndsOnce()
     QVERIFY(f.openPort());
     // "End" queued again and again; End's own event pass takes them.
     for (int i = 0; i < 100; ++i)
-        QTimer::singleShot(0, f.window.MENUE_END, &QAction::trigger);
-    f.window.MENUE_END->trigger();
+        QTimer::singleShot(0, f.window.ui.MENUE_END, &QAction::trigger);
+    f.window.ui.MENUE_END->trigger();
     QCOMPARE(f.endRequests, 1);
     QVERIFY(!f.portOpenAtEnd);
 
     // Once it has returned, "End" ends again.
-    f.window.MENUE_END->trigger();
+    f.window.ui.MENUE_END->trigger();
     QCOMPARE(f.endRequests, 2);
 }
 

@@ -2,8 +2,8 @@
 #include "standarderror.h"
 #include "windowfixture.h"
 
-#include "serial/portdirectory.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "portdirectory.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -95,7 +95,7 @@ void TestPortSelection::portNumberAnswer()
     WindowFixture f;
     f.boxes.answers.push_back(answer);
 
-    f.window.MENUE_PORT->trigger();
+    f.window.ui.MENUE_PORT->trigger();
 
     QCOMPARE(f.boxes.inputs.size(), std::size_t(1));
     QCOMPARE(f.boxes.inputs[0].prompt, QStringLiteral("Wert von 1 bis 16 eingeben"));
@@ -103,7 +103,7 @@ void TestPortSelection::portNumberAnswer()
     QCOMPARE(f.boxes.inputs[0].defaultText, QStringLiteral("1"));
 
     const int expected = port == 0 ? 1 : port;
-    QCOMPARE(int(f.window.MSComm1->CommPort()), expected);
+    QCOMPARE(int(f.window.ui.MSComm1->CommPort()), expected);
     if (port == 0) {
         QCOMPARE(f.boxes.messages.size(), std::size_t(1));
         QCOMPARE(f.boxes.messages[0].title, QStringLiteral("ZELO"));
@@ -119,21 +119,21 @@ void TestPortSelection::portNumberAnswer()
     f.window.statusClock().Timer1_Timer();
     QVERIFY2(f.window.windowTitle().endsWith(QStringLiteral("COM:%1").arg(expected)),
              qPrintable(f.window.windowTitle()));
-    QVERIFY(!f.window.MSComm1->PortOpen());
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
 }
 
 void TestPortSelection::portNumberCancelled()
 {
     WindowFixture f;
     f.boxes.answers.push_back(QStringLiteral("7"));
-    f.window.MENUE_PORT->trigger();
-    QCOMPARE(int(f.window.MSComm1->CommPort()), 7);
+    f.window.ui.MENUE_PORT->trigger();
+    QCOMPARE(int(f.window.ui.MSComm1->CommPort()), 7);
 
     f.boxes.answers.push_back(std::nullopt);
     f.window.portSelection().MENUE_PORT_Click();
 
     QCOMPARE(f.boxes.inputs.size(), std::size_t(2));
-    QCOMPARE(int(f.window.MSComm1->CommPort()), 7);
+    QCOMPARE(int(f.window.ui.MSComm1->CommPort()), 7);
     QCOMPARE(f.boxes.messages.size(), std::size_t(0));
 }
 
@@ -153,7 +153,7 @@ void TestPortSelection::portNumberOffersCurrentNumber()
     QCOMPARE(f.boxes.inputs[1].defaultText, QStringLiteral("12"));
     QCOMPARE(f.boxes.inputs[2].defaultText, QStringLiteral("12"));
     QCOMPARE(f.boxes.inputs[3].defaultText, QStringLiteral("200"));
-    QCOMPARE(int(f.window.MSComm1->CommPort()), 200);
+    QCOMPARE(int(f.window.ui.MSComm1->CommPort()), 200);
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));
 }
 
@@ -201,7 +201,7 @@ void TestPortSelection::settingsAnswer()
     WindowFixture f;
     f.boxes.answers.push_back(answer);
 
-    f.window.Settings->trigger();
+    f.window.ui.Settings->trigger();
 
     QCOMPARE(f.boxes.inputs.size(), std::size_t(1));
     QCOMPARE(f.boxes.inputs[0].prompt, QString());
@@ -209,19 +209,19 @@ void TestPortSelection::settingsAnswer()
     QCOMPARE(f.boxes.inputs[0].defaultText, QStringLiteral("2400,n,8,1"));
 
     if (settings.isEmpty()) {
-        QCOMPARE(f.window.MSComm1->Settings(), QStringLiteral("2400,n,8,1"));
+        QCOMPARE(f.window.ui.MSComm1->Settings(), QStringLiteral("2400,n,8,1"));
         QCOMPARE(f.boxes.messages.size(), std::size_t(1));
         QCOMPARE(f.boxes.messages[0].title, QStringLiteral("ZELO"));
         QVERIFY2(f.boxes.messages[0].text.contains(named), qPrintable(f.boxes.messages[0].text));
     } else {
-        QCOMPARE(f.window.MSComm1->Settings(), settings);
+        QCOMPARE(f.window.ui.MSComm1->Settings(), settings);
         QCOMPARE(f.boxes.messages.size(), std::size_t(0));
 
         // The next box offers what is set now.
         f.window.portSelection().Settings_Click();
         QCOMPARE(f.boxes.inputs.size(), std::size_t(2));
         QCOMPARE(f.boxes.inputs[1].defaultText, settings);
-        QCOMPARE(f.window.MSComm1->Settings(), settings);
+        QCOMPARE(f.window.ui.MSComm1->Settings(), settings);
     }
 }
 
@@ -234,7 +234,7 @@ void TestPortSelection::settingsCancelled()
     f.window.portSelection().Settings_Click();
 
     QCOMPARE(f.boxes.inputs.size(), std::size_t(2));
-    QCOMPARE(f.window.MSComm1->Settings(), QStringLiteral("4800,n,8,2"));
+    QCOMPARE(f.window.ui.MSComm1->Settings(), QStringLiteral("4800,n,8,2"));
     QCOMPARE(f.boxes.messages.size(), std::size_t(0));
 }
 
@@ -283,7 +283,7 @@ void TestPortSelection::settingsOnOpenPort()
     f.boxes.answers.push_back(answer);
     f.window.portSelection().Settings_Click();
 
-    QCOMPARE(f.window.MSComm1->Settings(), settings);
+    QCOMPARE(f.window.ui.MSComm1->Settings(), settings);
     if (named.isEmpty()) {
         QCOMPARE(f.boxes.messages.size(), std::size_t(0));
     } else {
@@ -296,8 +296,8 @@ void TestPortSelection::settingsOnOpenPort()
     QCOMPARE(after->twoStopBits, twoStopBits);
 
     // The port stays open and usable.
-    QVERIFY(f.window.MSComm1->PortOpen());
-    f.window.Command1_ZELO[5]->click();
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
+    f.window.ui.Command1_ZELO[5]->click();
     QCOMPARE(f.line.read(7), QByteArray::fromHex("ff010020000021"));
 }
 
@@ -337,23 +337,23 @@ void TestPortSelection::scan()
         }
     }
     if (openOn != 0) {
-        QVERIFY(f.window.MSComm1->setCommPort(qint16(openOn)).ok());
+        QVERIFY(f.window.ui.MSComm1->setCommPort(qint16(openOn)).ok());
         f.window.portCommands().MENUE_OPEN_Click();
-        QVERIFY(f.window.MSComm1->PortOpen());
+        QVERIFY(f.window.ui.MSComm1->PortOpen());
     }
 
     QElapsedTimer clock;
     clock.start();
     StandardErrorCapture standardError;
-    f.window.PORTSCAN->trigger();
+    f.window.ui.PORTSCAN->trigger();
     qDebug() << "scan took" << clock.elapsed() << "ms";
     QCOMPARE(standardError.lines(), QStringList()); // numbers with nothing behind stay quiet
 
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));
     QCOMPARE(f.boxes.messages[0].text, found);
     QCOMPARE(f.boxes.messages[0].title, QStringLiteral("ZELO"));
-    QVERIFY(!f.window.MSComm1->PortOpen());
-    QCOMPARE(int(f.window.MSComm1->CommPort()), 16);
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
+    QCOMPARE(int(f.window.ui.MSComm1->CommPort()), 16);
     for (const auto &line : lines)
         QCOMPARE(line->drain(30), QByteArray());
 
@@ -361,8 +361,8 @@ void TestPortSelection::scan()
     f.window.statusClock().Timer1_Timer();
     QVERIFY2(f.window.windowTitle().endsWith(QStringLiteral("COM:16")),
              qPrintable(f.window.windowTitle()));
-    QVERIFY(!f.window.MSComm1->PortOpen());
-    f.window.Command1_ZELO[0]->click();
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
+    f.window.ui.Command1_ZELO[0]->click();
     QCOMPARE(f.boxes.messages.size(), std::size_t(2));
     QCOMPARE(f.boxes.messages[1].text, QStringLiteral("Port not open"));
     for (const auto &line : lines)
@@ -407,10 +407,10 @@ void TestPortSelection::scanSaysWhyOnlyForPortsThatAreThere()
             QVERIFY(QFile::link(scratch.filePath(target), portLinkPath(number)));
         }
     }
-    QVERIFY(f.window.MSComm1->setSettings(settings).ok());
+    QVERIFY(f.window.ui.MSComm1->setSettings(settings).ok());
 
     StandardErrorCapture standardError;
-    f.window.PORTSCAN->trigger();
+    f.window.ui.PORTSCAN->trigger();
     const QStringList said = standardError.lines();
 
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
-#include "ui/logbox.h"
+#include "logbox.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -104,18 +104,18 @@ void TestPresets::commandGoesOut()
 
     WindowFixture f;
     QVERIFY(f.openPort());
-    f.window.HScroll_SPEED_H->setValue(pan);
-    f.window.HScroll_SPEED_V->setValue(tilt);
+    f.window.ui.HScroll_SPEED_H->setValue(pan);
+    f.window.ui.HScroll_SPEED_V->setValue(tilt);
 
-    f.window.Command1_ZELO[index]->click();
+    f.window.ui.Command1_ZELO[index]->click();
 
-    QCOMPARE(f.window.Frame_ZELO->title(), QString::number(index));
+    QCOMPARE(f.window.ui.Frame_ZELO->title(), QString::number(index));
     QCOMPARE(f.fieldTexts(), fields);
     QCOMPARE(f.line.read(wire.size()), wire);
     QCOMPARE(f.line.drain(50), QByteArray());
-    QCOMPARE(f.window.Text1->text(), logLine(fields));
+    QCOMPARE(f.window.ui.Text1->text(), logLine(fields));
     QCOMPARE(f.boxes.messages.size(), std::size_t(0));
-    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
 }
 
 void TestPresets::operatorTextIsOverwritten_data()
@@ -148,7 +148,7 @@ void TestPresets::operatorTextIsOverwritten()
     f.setFieldTexts(typed);
     QCOMPARE(f.fieldTexts(), typed);
 
-    f.window.Command1_ZELO[index]->click();
+    f.window.ui.Command1_ZELO[index]->click();
 
     QCOMPARE(f.fieldTexts(), fields);
     QByteArray wire;
@@ -181,16 +181,16 @@ void TestPresets::storePresetThenStepItsNumber()
 
     WindowFixture f;
     QVERIFY(f.openPort());
-    f.window.Command1_ZELO[index]->click();
+    f.window.ui.Command1_ZELO[index]->click();
     QCOMPARE(f.line.read(7), frames.front());
 
     for (int step = 1; step < frames.size(); ++step) {
-        f.window.Command_PLUS[5]->click();
-        QCOMPARE(f.window.Text_B0[5]->text(), QString::number(step, 16).toUpper());
+        f.window.ui.Command_PLUS[5]->click();
+        QCOMPARE(f.window.ui.Text_B0[5]->text(), QString::number(step, 16).toUpper());
         QCOMPARE(f.line.read(7), frames[step]);
     }
     QCOMPARE(f.line.drain(50), QByteArray());
-    QCOMPARE(f.window.Frame_ZELO->title(), QString::number(index));
+    QCOMPARE(f.window.ui.Frame_ZELO->title(), QString::number(index));
     QCOMPARE(f.boxes.messages.size(), std::size_t(0));
 }
 
@@ -235,15 +235,15 @@ void TestPresets::closedPortKeepsRowValues()
         QVERIFY(f.openPort());
         f.window.portCommands().MENUE_CLOSE_Click();
     }
-    QVERIFY(!f.window.MSComm1->PortOpen());
-    f.window.HScroll_SPEED_H->setValue(pan);
-    f.window.HScroll_SPEED_V->setValue(tilt);
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
+    f.window.ui.HScroll_SPEED_H->setValue(pan);
+    f.window.ui.HScroll_SPEED_V->setValue(tilt);
     f.window.statusClock().Timer1_Timer();
     QVERIFY(f.window.windowTitle().contains(QStringLiteral("COM:1")));
 
-    f.window.Command1_ZELO[index]->click();
+    f.window.ui.Command1_ZELO[index]->click();
 
-    QCOMPARE(f.window.Frame_ZELO->title(), QString::number(index));
+    QCOMPARE(f.window.ui.Frame_ZELO->title(), QString::number(index));
     QCOMPARE(f.fieldTexts(), fields);
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));
     QCOMPARE(f.boxes.messages[0].text, QStringLiteral("Port not open"));
@@ -252,7 +252,7 @@ void TestPresets::closedPortKeepsRowValues()
     QVERIFY(!f.window.windowTitle().isEmpty());
     QVERIFY2(!f.window.windowTitle().contains(QStringLiteral("COM:")),
              qPrintable(f.window.windowTitle()));
-    QCOMPARE(f.window.Text1->text(), QString());
+    QCOMPARE(f.window.ui.Text1->text(), QString());
     if (openedAndClosed)
         QCOMPARE(f.line.drain(100), QByteArray());
     QCOMPARE(f.endRequests, 0);
@@ -275,25 +275,25 @@ void TestPresets::buttonWithoutCommand()
     QVERIFY(f.openPort());
     const QStringList before{"A0", "3", "G", "", "7", "1234", "zz"};
     f.setFieldTexts(before);
-    f.window.Text1->setText(QStringLiteral("kept\r\n"));
+    f.window.ui.Text1->setText(QStringLiteral("kept\r\n"));
 
-    QAbstractButton *button = f.window.Command1_ZELO[index];
+    QAbstractButton *button = f.window.ui.Command1_ZELO[index];
     QCOMPARE(button->text(), QString());
     button->click();
 
-    QCOMPARE(f.window.Frame_ZELO->title(), QString::number(index));
+    QCOMPARE(f.window.ui.Frame_ZELO->title(), QString::number(index));
     QCOMPARE(f.fieldTexts(), before);
-    QCOMPARE(f.window.Text1->text(), QStringLiteral("kept\r\n"));
+    QCOMPARE(f.window.ui.Text1->text(), QStringLiteral("kept\r\n"));
     QCOMPARE(f.boxes.messages.size(), std::size_t(0));
     QCOMPARE(f.boxes.inputs.size(), std::size_t(0));
     QCOMPARE(f.line.drain(100), QByteArray());
     QCOMPARE(f.endRequests, 0);
 
     // The program carries on: the next command still goes out.
-    f.window.Command1_ZELO[3]->click();
-    QCOMPARE(f.window.Frame_ZELO->title(), QStringLiteral("3"));
+    f.window.ui.Command1_ZELO[3]->click();
+    QCOMPARE(f.window.ui.Frame_ZELO->title(), QStringLiteral("3"));
     QCOMPARE(f.line.read(7), QByteArray::fromHex("ff01000800141d"));
-    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
 }
 
 QTEST_MAIN(TestPresets)

@@ -6,7 +6,7 @@
 
 #include "ptylink.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "pseudoterminal.h"
 
-#include "serial/linesettings.h"
-#include "serial/portdirectory.h"
-#include "serial/serialcontrol.h"
+#include "linesettings.h"
+#include "portdirectory.h"
+#include "serialcontrol.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "pseudoterminal.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QFileInfo>
 #include <QProcess>

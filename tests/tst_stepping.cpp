@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
-#include "ui/logbox.h"
+#include "logbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +35,7 @@ QStringList withField(WindowFixture &f, int field, const QString &text)
 
 void click(WindowFixture &f, int field, int direction)
 {
-    (direction > 0 ? f.window.Command_PLUS : f.window.Command_MINUS)[field]->click();
+    (direction > 0 ? f.window.ui.Command_PLUS : f.window.ui.Command_MINUS)[field]->click();
 }
 
 // Whether `text` names field `label` as a word of its own, and no other field.
@@ -139,13 +139,13 @@ void TestStepping::twoCharacterField()
 
     click(f, field, direction);
 
-    QCOMPARE(f.window.Text_B0[field]->text(), after);
+    QCOMPARE(f.window.ui.Text_B0[field]->text(), after);
     fields[field] = after;
     const QByteArray wire = wireFor(fields);
     QCOMPARE(f.line.read(7), wire);
     QCOMPARE(f.line.drain(30), QByteArray());
-    QCOMPARE(f.window.Text_B0[6]->text(), QString::number(uchar(wire[6]), 16).toUpper());
-    QCOMPARE(f.window.Text1->text(), logLine(wire));
+    QCOMPARE(f.window.ui.Text_B0[6]->text(), QString::number(uchar(wire[6]), 16).toUpper());
+    QCOMPARE(f.window.ui.Text1->text(), logLine(wire));
     QCOMPARE(f.boxes.messages.size(), std::size_t(0));
 }
 
@@ -189,23 +189,23 @@ void TestStepping::wideField()
 
     click(f, 5, direction);
 
-    QCOMPARE(f.window.Text_B0[5]->text(), after);
+    QCOMPARE(f.window.ui.Text_B0[5]->text(), after);
     if (outcome == Outcome::Sent) {
         fields[5] = after;
         const QByteArray wire = wireFor(fields);
         QCOMPARE(f.line.read(7), wire);
-        QCOMPARE(f.window.Text1->text(), logLine(wire));
+        QCOMPARE(f.window.ui.Text1->text(), logLine(wire));
         QCOMPARE(f.boxes.messages.size(), std::size_t(0));
     } else {
         QCOMPARE(f.line.drain(100), QByteArray());
-        QCOMPARE(f.window.Text1->text(), QString());
-        QCOMPARE(f.window.Text_B0[6]->text(), QStringLiteral("5A"));
+        QCOMPARE(f.window.ui.Text1->text(), QString());
+        QCOMPARE(f.window.ui.Text_B0[6]->text(), QStringLiteral("5A"));
         QCOMPARE(f.boxes.messages.size(), std::size_t(1));
         QCOMPARE(f.boxes.messages[0].title, QStringLiteral("ZELO"));
         QVERIFY2(namesOnly(f.boxes.messages[0].text, QStringLiteral("D2")),
                  qPrintable(f.boxes.messages[0].text));
     }
-    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
 }
 
 void TestStepping::checksumField_data()
@@ -242,14 +242,14 @@ void TestStepping::checksumField()
 
     click(f, 6, direction);
 
-    QCOMPARE(f.window.Text_B0[6]->text(), after);
+    QCOMPARE(f.window.ui.Text_B0[6]->text(), after);
     if (portOpen) {
         QCOMPARE(f.line.read(7), QByteArray::fromHex("ff010000000001"));
-        QCOMPARE(f.window.Text1->text(), QStringLiteral("FF,1,0,0,0,0,1,\r\n"));
+        QCOMPARE(f.window.ui.Text1->text(), QStringLiteral("FF,1,0,0,0,0,1,\r\n"));
         QCOMPARE(f.boxes.messages.size(), std::size_t(0));
     } else {
         QCOMPARE(f.line.drain(100), QByteArray());
-        QCOMPARE(f.window.Text1->text(), QString());
+        QCOMPARE(f.window.ui.Text1->text(), QString());
         QCOMPARE(f.boxes.messages.size(), std::size_t(1));
         QCOMPARE(f.boxes.messages[0].text, QStringLiteral("Port not open"));
     }
@@ -286,7 +286,7 @@ void TestStepping::fieldWithoutValue()
 
     QCOMPARE(f.fieldTexts(), fields);
     QCOMPARE(f.line.drain(100), QByteArray());
-    QCOMPARE(f.window.Text1->text(), QString());
+    QCOMPARE(f.window.ui.Text1->text(), QString());
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));
     const QString message = f.boxes.messages[0].text;
     QVERIFY2(namesOnly(message, kLabels[field]), qPrintable(message));
@@ -302,19 +302,19 @@ void TestStepping::otherFieldSpoilsFrame()
     QVERIFY(f.openPort());
     f.setFieldTexts({"FF", "1", "G", "0", "9", "0", "0"});
 
-    f.window.Command_PLUS[4]->click();
+    f.window.ui.Command_PLUS[4]->click();
 
     QCOMPARE(f.fieldTexts(), (QStringList{"FF", "1", "G", "0", "A", "0", "0"}));
     QCOMPARE(f.line.drain(100), QByteArray());
-    QCOMPARE(f.window.Text1->text(), QString());
+    QCOMPARE(f.window.ui.Text1->text(), QString());
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));
     QVERIFY2(namesOnly(f.boxes.messages[0].text, QStringLiteral("C1")),
              qPrintable(f.boxes.messages[0].text));
 
     // Once C1 is mended the next step goes out.
-    f.window.Text_B0[2]->setText(QStringLiteral("0"));
-    f.window.Command_MINUS[4]->click();
-    QCOMPARE(f.window.Text_B0[4]->text(), QStringLiteral("9"));
+    f.window.ui.Text_B0[2]->setText(QStringLiteral("0"));
+    f.window.ui.Command_MINUS[4]->click();
+    QCOMPARE(f.window.ui.Text_B0[4]->text(), QStringLiteral("9"));
     QCOMPARE(f.line.read(7), QByteArray::fromHex("ff01000009000a"));
 }
 

@@ -2,8 +2,8 @@
 #include "standarderror.h"
 #include "windowfixture.h"
 
-#include "serial/statusclock.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "statusclock.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -118,47 +118,47 @@ void TestTransmit::sendsFrameLogsLineAndWritesChecksum()
     WindowFixture f;
     QVERIFY(f.openPort());
     f.setFieldTexts(fields);
-    QTest::mouseClick(f.window.Command_ZELO_TX, Qt::LeftButton);
+    QTest::mouseClick(f.window.ui.Command_ZELO_TX, Qt::LeftButton);
 
     QCOMPARE(f.line.read(7), bytes);
-    QCOMPARE(f.window.Text1->text(), logLine);
+    QCOMPARE(f.window.ui.Text1->text(), logLine);
     QStringList expected = fields;
     expected[6] = checksumField;
     QCOMPARE(f.fieldTexts(), expected); // fields 0..5 keep their text as typed
     QVERIFY(f.boxes.messages.empty());
 
     // A second send adds a second line and nothing else.
-    QTest::mouseClick(f.window.Command_ZELO_TX, Qt::LeftButton);
+    QTest::mouseClick(f.window.ui.Command_ZELO_TX, Qt::LeftButton);
     QCOMPARE(f.line.read(7), bytes);
-    QCOMPARE(f.window.Text1->text(), logLine + logLine);
+    QCOMPARE(f.window.ui.Text1->text(), logLine + logLine);
 }
 
 void TestTransmit::appendsToWhatTheOperatorTyped()
 {
     WindowFixture f;
     QVERIFY(f.openPort());
-    f.window.Text1->setText("note: ");
+    f.window.ui.Text1->setText("note: ");
     f.window.transmit().Command_ZELO_TX_Click();
-    QCOMPARE(f.window.Text1->text(), QStringLiteral("note: FF,0,0,0,0,0,0,\r\n"));
+    QCOMPARE(f.window.ui.Text1->text(), QStringLiteral("note: FF,0,0,0,0,0,0,\r\n"));
 }
 
 void TestTransmit::keepsCaretAndView()
 {
     WindowFixture f;
     QVERIFY(f.openPort());
-    f.window.Text1->setText("first line\r\nsecond");
-    QTextCursor caret = f.window.Text1->textCursor();
+    f.window.ui.Text1->setText("first line\r\nsecond");
+    QTextCursor caret = f.window.ui.Text1->textCursor();
     caret.setPosition(3);
-    f.window.Text1->setTextCursor(caret);
+    f.window.ui.Text1->setTextCursor(caret);
     f.window.transmit().Command_ZELO_TX_Click();
-    QCOMPARE(f.window.Text1->textCursor().position(), 3);
+    QCOMPARE(f.window.ui.Text1->textCursor().position(), 3);
 
     // A caret at the very end stays where it was too, before the new text.
     caret.movePosition(QTextCursor::End);
-    f.window.Text1->setTextCursor(caret);
+    f.window.ui.Text1->setTextCursor(caret);
     const int end = caret.position();
     f.window.transmit().Command_ZELO_TX_Click();
-    QCOMPARE(f.window.Text1->textCursor().position(), end);
+    QCOMPARE(f.window.ui.Text1->textCursor().position(), end);
 }
 
 void TestTransmit::closedPortShowsBoxAndNotice()
@@ -166,23 +166,23 @@ void TestTransmit::closedPortShowsBoxAndNotice()
     WindowFixture f;
     const QStringList fields{"FF", "G", "", "08", "00", "FFFF", "7F"};
     f.setFieldTexts(fields);
-    QSignalSpy ticks(f.window.Timer1, &QTimer::timeout);
+    QSignalSpy ticks(f.window.ui.Timer1, &QTimer::timeout);
 
-    QTest::mouseClick(f.window.Command_ZELO_TX, Qt::LeftButton);
+    QTest::mouseClick(f.window.ui.Command_ZELO_TX, Qt::LeftButton);
 
     QCOMPARE(f.boxes.messages.size(), std::size_t(1));
     QCOMPARE(f.boxes.messages[0].text, QStringLiteral("Port not open"));
     QCOMPARE(f.boxes.messages[0].title, QStringLiteral("ZELO"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("immer zuerst Port öffnen"));
-    QCOMPARE(f.window.Timer1->interval(), kNoticeHoldMs);
+    QCOMPARE(f.window.ui.Timer1->interval(), kNoticeHoldMs);
     QCOMPARE(f.fieldTexts(), fields);
-    QCOMPARE(f.window.Text1->text(), QString());
+    QCOMPARE(f.window.ui.Text1->text(), QString());
     QCOMPARE(f.line.drain(50), QByteArray());
 
     // The next tick brings the clock back with its one-second period.
     QVERIFY(ticks.wait(kNoticeHoldMs + 1000));
     QVERIFY(f.window.windowTitle().endsWith(" COM:1"));
-    QCOMPARE(f.window.Timer1->interval(), kClockPeriodMs);
+    QCOMPARE(f.window.ui.Timer1->interval(), kClockPeriodMs);
 }
 
 void TestTransmit::refusesFrameThatIsNotWhole_data()
@@ -216,9 +216,9 @@ void TestTransmit::refusesFrameThatIsNotWhole()
     QVERIFY2(f.boxes.messages[0].text.contains(named), qPrintable(f.boxes.messages[0].text));
     QCOMPARE(f.boxes.messages[0].title, QStringLiteral("ZELO"));
     QCOMPARE(f.fieldTexts(), fields); // field 6 not rewritten either
-    QCOMPARE(f.window.Text1->text(), QString());
+    QCOMPARE(f.window.ui.Text1->text(), QString());
     QCOMPARE(f.line.drain(50), QByteArray());
-    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
 }
 
 void TestTransmit::lineThatHangsUpEndsLogLineAndClosesPort()
@@ -234,7 +234,7 @@ void TestTransmit::lineThatHangsUpEndsLogLineAndClosesPort()
 
     // The reason is the one the device gives for a terminal whose far end hung up.
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
-    const QStringList lines = f.window.Text1->text().split("\r\n");
+    const QStringList lines = f.window.ui.Text1->text().split("\r\n");
     QCOMPARE(lines.size(), 3); // two lines and what follows the last line end
     QCOMPARE(lines[0], QStringLiteral("FF,0,0,0,0,0,0,"));
     QCOMPARE(lines[1], QStringLiteral("FF,write failed: %1, frame cut short").arg(reason));
@@ -242,8 +242,8 @@ void TestTransmit::lineThatHangsUpEndsLogLineAndClosesPort()
     QCOMPARE(standardError.lines(),
              QStringList{QStringLiteral("zelo: write on COM 1 failed: %1").arg(reason)});
     QVERIFY(f.window.windowTitle().contains("COM 1"));
-    QCOMPARE(f.window.Timer1->interval(), kNoticeHoldMs);
-    QVERIFY(!f.window.MSComm1->PortOpen());
+    QCOMPARE(f.window.ui.Timer1->interval(), kNoticeHoldMs);
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
 
     // From then on the port reads closed: the usual closed-port path.
     f.window.transmit().Command_ZELO_TX_Click();
@@ -276,7 +276,7 @@ void TestTransmit::slowLineTakesEveryFrameWhole()
     clock.start();
     for (int i = 0; i < kFrames; ++i) {
         f.setFieldTexts({"FF", "01", "00", "08", hex(i >> 8), hex(i & 0xFF)});
-        f.window.Command_ZELO_TX->click();
+        f.window.ui.Command_ZELO_TX->click();
         ++framesSent;
     }
     const qint64 sendingMs = clock.elapsed();
@@ -286,13 +286,13 @@ void TestTransmit::slowLineTakesEveryFrameWhole()
     qDebug() << kFrames << "frames," << arrived.size() << "bytes sent in" << sendingMs
              << "ms; the reader freed room" << reader.stalls << "times";
 
-    QVERIFY(f.window.MSComm1->PortOpen());
+    QVERIFY(f.window.ui.MSComm1->PortOpen());
     QVERIFY(f.boxes.messages.empty());
     QVERIFY(reader.stalls > 0);
     QCOMPARE(arrived.size(), expectedBytes.size());
     for (int i = 0; i < kFrames; ++i)
         QCOMPARE(arrived.mid(7 * i, 7).toHex(), expectedBytes.mid(7 * i, 7).toHex());
-    QStringList lines = f.window.Text1->text().split(QStringLiteral("\r\n"));
+    QStringList lines = f.window.ui.Text1->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
     QCOMPARE(lines, expectedLines);
 }
@@ -302,25 +302,25 @@ void TestTransmit::lineThatNeverReadsFailsAfterTheWait()
     constexpr auto kWait = std::chrono::milliseconds(300);
     WindowFixture f;
     QVERIFY(f.openPort(kFastLine));
-    f.window.MSComm1->setWriteWait(kWait);
+    f.window.ui.MSComm1->setWriteWait(kWait);
 
     // Nobody reads: the driver's buffer fills, then one byte waits in vain.
     int frames = 0;
     qint64 lastClickMs = 0;
-    while (f.window.MSComm1->PortOpen() && frames < 100000) {
+    while (f.window.ui.MSComm1->PortOpen() && frames < 100000) {
         QElapsedTimer clock;
         clock.start();
-        f.window.Command_ZELO_TX->click();
+        f.window.ui.Command_ZELO_TX->click();
         lastClickMs = clock.elapsed();
         ++frames;
     }
     qDebug() << "the line stopped taking bytes in frame" << frames;
 
-    QVERIFY(!f.window.MSComm1->PortOpen());
+    QVERIFY(!f.window.ui.MSComm1->PortOpen());
     QVERIFY(lastClickMs >= kWait.count());
     QVERIFY2(f.window.windowTitle().contains("COM 1"), qPrintable(f.window.windowTitle()));
-    QCOMPARE(f.window.Timer1->interval(), kNoticeHoldMs);
-    QStringList lines = f.window.Text1->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(f.window.ui.Timer1->interval(), kNoticeHoldMs);
+    QStringList lines = f.window.ui.Text1->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), frames + 1);
     QCOMPARE(lines.takeLast(), QString());
     const QString cut = lines.takeLast();
@@ -336,10 +336,10 @@ void TestTransmit::lineThatNeverReadsFailsAfterTheWait()
              (frame.repeated(frames - 1) + frame.left(cutEntries - 1)).toHex());
 
     // The program goes on: the port reads closed, and opens again.
-    f.window.Command_ZELO_TX->click();
+    f.window.ui.Command_ZELO_TX->click();
     QCOMPARE(f.boxes.messages.back().text, QStringLiteral("Port not open"));
     QVERIFY(f.openPort());
-    f.window.Command_ZELO_TX->click();
+    f.window.ui.Command_ZELO_TX->click();
     QCOMPARE(f.line.read(7), frame);
 }
 

@@ -5,9 +5,9 @@
 #include "pseudoterminal.h"
 #include "windowtest.h"
 
-#include "ui/haupt.h"
-#include "ui/hilfe1.h"
-#include "ui/module1.h"
+#include "haupt.h"
+#include "hilfe1.h"
+#include "module1.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -16,6 +16,10 @@
 using namespace zelo;
 
 namespace {
+
+// A window manager on a busy machine may take seconds to map a new window;
+// the wait ends as soon as it is shown.
+constexpr int kExposeWaitMs = 30000;
 
 QString run(const QString &program, const QStringList &arguments)
 {
@@ -121,7 +125,7 @@ void TestWindowManager::mainWindowFrameIsCentred()
 {
     TemporaryConfigHome home;
     QPointer<HAUPT> window = Module1_Main();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kExposeWaitMs));
     QTRY_VERIFY(framed(window));
     const qint64 id = qint64(window->winId());
     QTRY_VERIFY2(centred(marginsOf(id)), qPrintable(describe(marginsOf(id))));
@@ -135,7 +139,7 @@ void TestWindowManager::helpWindowFrameIsCentredEachTimeItIsCreated()
     for (int opening = 1; opening <= 2; ++opening) {
         HelpWindow::CommandHILFE1_Click();
         QPointer<HILFE1> window = HILFE1::instance();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, kExposeWaitMs));
         QTRY_VERIFY(framed(window));
         const qint64 id = qint64(window->winId());
         QTRY_VERIFY2(centred(marginsOf(id)), qPrintable(describe(marginsOf(id))));

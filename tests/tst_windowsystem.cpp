@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/windowsystem.h"
+#include "windowsystem.h"
 
 #include <QProcessEnvironment>
 #include <QTest>

@@ -3,8 +3,8 @@
 
 #include "pseudoterminal.h"
 
-#include "ui/dialogs.h"
-#include "ui/haupt.h"
+#include "dialogs.h"
+#include "haupt.h"
 
 #include <QStringList>
 
@@ -58,7 +58,7 @@ public:
         : window(
               [this] {
                   ++endRequests;
-                  portOpenAtEnd = window.MSComm1->PortOpen();
+                  portOpenAtEnd = window.ui.MSComm1->PortOpen();
               },
               &boxes)
     {
@@ -70,16 +70,16 @@ public:
     {
         if (!line.bindAs(1))
             return false;
-        if (!settings.isEmpty() && !window.MSComm1->setSettings(settings).ok())
+        if (!settings.isEmpty() && !window.ui.MSComm1->setSettings(settings).ok())
             return false;
         window.portCommands().MENUE_OPEN_Click();
-        return window.MSComm1->PortOpen();
+        return window.ui.MSComm1->PortOpen();
     }
 
     QStringList fieldTexts() const
     {
         QStringList texts;
-        for (auto *field : window.Text_B0)
+        for (auto *field : window.ui.Text_B0)
             texts << field->text();
         return texts;
     }
@@ -87,7 +87,7 @@ public:
     void setFieldTexts(const QStringList &texts)
     {
         for (int i = 0; i < texts.size(); ++i)
-            window.Text_B0[i]->setText(texts[i]);
+            window.ui.Text_B0[i]->setText(texts[i]);
     }
 
     TemporaryConfigHome home;

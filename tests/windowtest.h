@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ui/windowsystem.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QRect>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "ui/module1.h"
-#include "ui/windowsystem.h"
+#include "module1.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "framereader.h"
 
-#include "frame/framecheck.h"
+#include "framecheck.h"
 
 namespace zelo::camsim {
 
@@ -31,9 +31,9 @@ std::vector<FrameReader::Piece> FrameReader::feed(QByteArrayView bytes)
         if (m_buffer.size() - start < kFrameLength)
             break;
         FrameHead head{};
-        for (int i = 0; i < kFrameLength - 1; ++i)
+        for (int i = 0; i < kHeadLength; ++i)
             head[i] = std::uint8_t(m_buffer.at(start + i));
-        if (frameChecksum(head) == std::uint8_t(m_buffer.at(start + kChecksumField))) {
+        if (frameChecksum(head) == std::uint8_t(m_buffer.at(start + ChecksumField))) {
             take(Piece::Kind::Frame, kFrameLength, kFrameLength);
             continue;
         }

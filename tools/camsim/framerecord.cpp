@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "framerecord.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zelo::camsim {
+
+const VerdictRow &verdictRow(Verdict verdict)
+{
+    const auto *row = std::ranges::find(kVerdicts, verdict, &VerdictRow::verdict);
+    return row == std::end(kVerdicts) ? kVerdicts[std::size(kVerdicts) - 1] : *row;
+}
 
 QString verdictText(Verdict verdict)
 {
-    switch (verdict) {
-    case Verdict::Accepted:
-        return QStringLiteral("accepted");
-    case Verdict::ChecksumError:
-        return QStringLiteral("checksum error");
-    case Verdict::OtherAddress:
-        return QStringLiteral("other address");
-    case Verdict::UnknownCommand:
-        return QStringLiteral("unknown command");
-    case Verdict::Garbage:
-        break;
-    }
-    return QStringLiteral("garbage");
+    return QString::fromLatin1(verdictRow(verdict).text);
 }
 
 QString hexBytes(QByteArrayView bytes)

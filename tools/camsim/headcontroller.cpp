@@ -48,11 +48,11 @@ FrameRecord HeadController::handle(const FrameReader::Piece &piece)
     switch (piece.kind) {
     case FrameReader::Piece::Kind::Garbage:
         record.verdict = Verdict::Garbage;
-        m_counters.garbageBytes += piece.bytes.size();
+        m_counters.*verdictRow(Verdict::Garbage).counter += piece.bytes.size();
         return record;
     case FrameReader::Piece::Kind::ChecksumError:
         record.verdict = Verdict::ChecksumError;
-        ++m_counters.checksumErrors;
+        ++(m_counters.*verdictRow(Verdict::ChecksumError).counter);
         return record;
     case FrameReader::Piece::Kind::Frame:
         break;
@@ -65,20 +65,7 @@ FrameRecord HeadController::handle(const FrameReader::Piece &piece)
     record.verdict = outcome.verdict;
     record.command = outcome.command;
     record.note = outcome.note;
-    switch (outcome.verdict) {
-    case Verdict::Accepted:
-        ++m_counters.accepted;
-        break;
-    case Verdict::OtherAddress:
-        ++m_counters.otherAddress;
-        break;
-    case Verdict::UnknownCommand:
-        ++m_counters.unknownCommands;
-        break;
-    case Verdict::ChecksumError:
-    case Verdict::Garbage:
-        break;
-    }
+    ++(m_counters.*verdictRow(outcome.verdict).counter);
     if (outcome.response) {
         record.response = QByteArray(reinterpret_cast<const char *>(outcome.response->data()),
                                      qsizetype(outcome.response->size()));

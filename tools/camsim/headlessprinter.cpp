@@ -98,15 +98,15 @@ void HeadlessPrinter::printFrame(const FrameRecord &record)
             return int(std::uint8_t(record.bytes.at(index)));
         };
         line["command"] = QString::fromLatin1(commandName(*record.command));
-        line["address"] = byte(1);
-        line["data1"] = byte(4);
-        line["data2"] = byte(5);
+        line["address"] = byte(AddressField);
+        line["data1"] = byte(Data1Field);
+        line["data2"] = byte(Data2Field);
         if (isDirection(*record.command) || *record.command == HeadCommand::Stop) {
-            line["panSpeed"] = byte(4);
-            line["tiltSpeed"] = byte(5);
+            line["panSpeed"] = byte(Data1Field);
+            line["tiltSpeed"] = byte(Data2Field);
         }
         if (isPresetCommand(*record.command))
-            line["preset"] = byte(5);
+            line["preset"] = byte(Data2Field);
     }
     print("frame", line);
 }
@@ -134,13 +134,10 @@ QJsonObject HeadlessPrinter::state() const
 QJsonObject HeadlessPrinter::counters() const
 {
     const FrameCounters &c = m_controller.counters();
-    return {{"accepted", c.accepted},
-            {"checksumErrors", c.checksumErrors},
-            {"otherAddress", c.otherAddress},
-            {"unknownCommands", c.unknownCommands},
-            {"garbageBytes", c.garbageBytes},
-            {"responses", c.responses},
-            {"droppedResponses", c.droppedResponses}};
+    QJsonObject counters{{"responses", c.responses}, {"droppedResponses", c.droppedResponses}};
+    for (const VerdictRow &row : kVerdicts)
+        counters[QLatin1String(row.counterKey)] = c.*row.counter;
+    return counters;
 }
 
 } // namespace zelo::camsim

@@ -105,13 +105,14 @@ QString HeadModel::positionText() const
 HeadModel::Outcome HeadModel::apply(const FrameBytes &frame)
 {
     Outcome outcome;
-    outcome.command = decodeCommand(frame[2], frame[3]);
-    const std::uint8_t data1 = frame[4];
-    const std::uint8_t data2 = frame[5];
-    if (frame[1] != m_address) {
+    outcome.command = decodeCommand(frame[Command1Field], frame[Command2Field]);
+    const std::uint8_t data1 = frame[Data1Field];
+    const std::uint8_t data2 = frame[Data2Field];
+    if (frame[AddressField] != m_address) {
         outcome.verdict = Verdict::OtherAddress;
-        outcome.note =
-            QStringLiteral("for address %1, this head is %2").arg(frame[1]).arg(m_address);
+        outcome.note = QStringLiteral("for address %1, this head is %2")
+                           .arg(frame[AddressField])
+                           .arg(m_address);
         return outcome;
     }
 
@@ -119,7 +120,7 @@ HeadModel::Outcome HeadModel::apply(const FrameBytes &frame)
     case HeadCommand::Unknown:
         outcome.verdict = Verdict::UnknownCommand;
         outcome.note = QStringLiteral("command bytes %1 mean nothing here")
-                           .arg(hexBytes(QByteArrayView(&frame[2], 2)));
+                           .arg(hexBytes(QByteArrayView(&frame[Command1Field], 2)));
         return outcome;
     case HeadCommand::Stop:
         stopMotion();

@@ -4,7 +4,7 @@
 #include "framerecord.h"
 #include "headcommand.h"
 
-#include "frame/framecheck.h"
+#include "framecheck.h"
 
 #include <QString>
 

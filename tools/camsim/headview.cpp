@@ -5,6 +5,8 @@
 #include "headpicture.h"
 #include "ptylink.h"
 
+#include "portdirectory.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -21,23 +23,6 @@ namespace {
 
 enum Column { TimeColumn, BytesColumn, CommandColumn, VerdictColumn, NoteColumn };
 
-QColor verdictColour(Verdict verdict)
-{
-    switch (verdict) {
-    case Verdict::Accepted:
-        return {0x1E, 0x7B, 0x3A};
-    case Verdict::ChecksumError:
-        return {0xC0, 0x28, 0x28};
-    case Verdict::OtherAddress:
-        return {0x6B, 0x72, 0x7A};
-    case Verdict::UnknownCommand:
-        return {0xC2, 0x6A, 0x00};
-    case Verdict::Garbage:
-        break;
-    }
-    return {0x8E, 0x44, 0xAD};
-}
-
 // A home folder spelled as "~", to keep the status line short.
 QString shortPath(const QString &path)
 {
@@ -51,7 +36,7 @@ HeadView::HeadView(const HeadController &controller, const PtyLink &link, int po
                    QWidget *parent)
     : QWidget(parent), m_controller(controller), m_link(link)
 {
-    setWindowTitle(tr("ZELO camsim — COM %1").arg(portNumber));
+    setWindowTitle(tr("ZELO camsim — %1").arg(portName(portNumber)));
 
     m_picture = new HeadPicture(controller.model(), this);
 
@@ -77,11 +62,8 @@ HeadView::HeadView(const HeadController &controller, const PtyLink &link, int po
 
     auto *countersBox = new QGroupBox(tr("Counters"));
     auto *form = new QFormLayout(countersBox);
-    m_accepted = addCounter(form, tr("Accepted"));
-    m_checksumErrors = addCounter(form, tr("Checksum errors"));
-    m_otherAddress = addCounter(form, tr("Other address"));
-    m_unknownCommands = addCounter(form, tr("Unknown commands"));
-    m_garbageBytes = addCounter(form, tr("Garbage bytes"));
+    for (std::size_t i = 0; i < std::size(kVerdicts); ++i)
+        m_verdictCounters[i] = addCounter(form, tr(kVerdicts[i].counterLabel));
     m_responses = addCounter(form, tr("Answers sent / dropped"));
     m_presets = addCounter(form, tr("Preset numbers"));
     m_presets->setWordWrap(true);
@@ -140,7 +122,7 @@ void HeadView::addFrame(const FrameRecord &record)
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     item->setFont(TimeColumn, fixed);
     item->setFont(BytesColumn, fixed);
-    const QColor colour = verdictColour(record.verdict);
+    const QColor colour = QColor::fromRgb(QRgb(verdictRow(record.verdict).rgb));
     item->setForeground(VerdictColumn, colour);
     QFont bold = font();
     bold.setBold(true);
@@ -158,11 +140,8 @@ void HeadView::refresh()
     m_picture->update();
 
     const FrameCounters &c = m_controller.counters();
-    m_accepted->setText(QString::number(c.accepted));
-    m_checksumErrors->setText(QString::number(c.checksumErrors));
-    m_otherAddress->setText(QString::number(c.otherAddress));
-    m_unknownCommands->setText(QString::number(c.unknownCommands));
-    m_garbageBytes->setText(QString::number(c.garbageBytes));
+    for (std::size_t i = 0; i < std::size(kVerdicts); ++i)
+        m_verdictCounters[i]->setText(QString::number(c.*kVerdicts[i].counter));
     m_responses->setText(QStringLiteral("%1 / %2").arg(c.responses).arg(c.droppedResponses));
 
     QStringList presets;

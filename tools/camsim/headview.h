@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <array>
+#include <iterator>
+
 class QFormLayout;
 class QLabel;
 class QTreeWidget;
@@ -38,11 +41,7 @@ private:
     HeadPicture *m_picture = nullptr;
     QTreeWidget *m_frames = nullptr;
     QLabel *m_line = nullptr;
-    QLabel *m_accepted = nullptr;
-    QLabel *m_checksumErrors = nullptr;
-    QLabel *m_otherAddress = nullptr;
-    QLabel *m_unknownCommands = nullptr;
-    QLabel *m_garbageBytes = nullptr;
+    std::array<QLabel *, std::size(kVerdicts)> m_verdictCounters{};
     QLabel *m_responses = nullptr;
     QLabel *m_presets = nullptr;
     QLabel *m_pending = nullptr;

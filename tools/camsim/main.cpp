@@ -8,7 +8,7 @@
 #include "ptylink.h"
 #include "signalwatcher.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -140,8 +140,9 @@ int main(int argc, char **argv)
     } else {
         view = std::make_unique<HeadView>(controller, link, *port);
         view->show();
-        std::printf("zelo-camsim: COM %d is %s (link %s), head address %d\n", *port,
-                    qPrintable(link.devicePath()), qPrintable(link.linkPath()), *address);
+        std::printf("zelo-camsim: %s is %s (link %s), head address %d\n",
+                    qPrintable(zelo::portName(*port)), qPrintable(link.devicePath()),
+                    qPrintable(link.linkPath()), *address);
         std::fflush(stdout);
     }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ptylink.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace zelo::camsim {
+
 namespace {
 
 // One pipe for the whole program: a signal handler can reach nothing else.
@@ -46,3 +48,5 @@ void SignalWatcher::drain()
     while (::read(g_pipe[0], &byte, 1) == 1)
         emit caught(int(byte));
 }
+
+} // namespace zelo::camsim

@@ -7,6 +7,8 @@
 
 class QSocketNotifier;
 
+namespace zelo::camsim {
+
 // Turns the given Unix signals into a Qt signal, so that SIGINT or SIGTERM
 // end the event loop normally and every destructor gets to run. The handler
 // only writes the signal number into a pipe that the event loop watches.
@@ -25,3 +27,5 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
 };
+
+} // namespace zelo::camsim

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "frame/presettable.h"
 #include "pictures.h"
+#include "presettable.h"
 
 #include <QRgb>
 
@@ -132,22 +132,22 @@ inline constexpr int kByteFieldTabTop = 24; // field i has tab 24 - i
 
 struct ColumnLabelSpec {
     int member;
-    const char *caption;
     int left;
     int tab;
 };
 
 inline constexpr Place kColumnLabel{0, 240, 312, 192};
-// Label2 has no member 6; member 7 stands over the seventh column. The
-// column's label also names its field and buttons for a screen reader.
+// Label2 has no member 6; member 7 stands over the seventh column. A
+// column's label is its field's caption (kFrameFields), which also names the
+// field and its buttons for a screen reader.
 inline constexpr std::array<ColumnLabelSpec, kFrameLength> kColumnLabels{{
-    {0, "STX", 420, 31},
-    {1, "Adr", 900, 30},
-    {2, "C1", 1320, 29},
-    {3, "C2", 1740, 28},
-    {4, "D1", 2160, 27},
-    {5, "D2", 2580, 26},
-    {7, "PS", 3000, 25},
+    {0, 420, 31},
+    {1, 900, 30},
+    {2, 1320, 29},
+    {3, 1740, 28},
+    {4, 2160, 27},
+    {5, 2580, 26},
+    {7, 3000, 25},
 }};
 
 // The field's limit is the frame's own (fieldLimit).

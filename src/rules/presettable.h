@@ -14,9 +14,9 @@ namespace zelo {
 enum class SpeedSource { None, Pan, Tilt };
 
 // The field that receives the speed: pan into data 1, tilt into data 2.
-constexpr int speedField(SpeedSource source)
+constexpr FrameField speedField(SpeedSource source)
 {
-    return source == SpeedSource::Pan ? 4 : 5;
+    return source == SpeedSource::Pan ? Data1Field : Data2Field;
 }
 
 struct PresetRow {
@@ -50,16 +50,6 @@ constexpr std::optional<PresetRow> presetRow(int index)
     if (index < 0 || index >= int(kPresetTable.size()))
         return std::nullopt;
     return kPresetTable[index];
-}
-
-// One step of a field value in 16-bit signed arithmetic; nothing where the
-// step would pass 7FFF or 8000.
-constexpr std::optional<FieldValue> stepFieldValue(FieldValue value, int direction)
-{
-    const int stepped = int(value) + direction;
-    if (stepped > INT16_MAX || stepped < INT16_MIN)
-        return std::nullopt;
-    return FieldValue(stepped);
 }
 
 } // namespace zelo

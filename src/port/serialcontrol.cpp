@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <thread>
 
-#ifndef Q_OS_WIN
+#ifdef ZELO_UNIX_LINE
 #include <termios.h>
 #endif
 
@@ -31,11 +31,6 @@ QSerialPort::Parity parityOf(char letter)
     default:
         return QSerialPort::NoParity;
     }
-}
-
-QString portName(qint16 number)
-{
-    return QStringLiteral("COM %1").arg(number);
 }
 
 } // namespace
@@ -156,7 +151,7 @@ SerialResult SerialControl::apply(const LineSettings &settings)
         return SerialResult::refused(QStringLiteral("%1 stop bits cannot be set on %2: %3")
                                          .arg(settings.stopBits)
                                          .arg(portName(m_commPort), m_port.errorString()));
-#ifndef Q_OS_WIN
+#ifdef ZELO_UNIX_LINE
     // Some drivers take a mode without complaint and run another (a
     // pseudo-terminal drops parity and keeps eight data bits): what the
     // device reports back is what the line runs.
@@ -194,7 +189,7 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter, StallBudget &
 
     keepPaceWithTheWire();
     const char byte = static_cast<char>(oneCharacter.at(0).unicode());
-#ifdef Q_OS_WIN
+#ifndef ZELO_UNIX_LINE
     const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(budget.left).count();
     const bool sent = m_port.write(&byte, 1) == 1 && m_port.waitForBytesWritten(int(waitMs));
     const QString failure = sent ? QString() : m_port.errorString();
@@ -219,7 +214,7 @@ void SerialControl::keepPaceWithTheWire()
     const nanoseconds perByte = byteTimeOnTheWire(m_settings);
     const auto now = steady_clock::now();
     m_wireFreeAt = std::max(m_wireFreeAt, now);
-#ifndef Q_OS_WIN
+#ifdef ZELO_UNIX_LINE
     // A real port's driver may hold more than this account says.
     m_wireFreeAt =
         std::max(m_wireFreeAt, now + perByte * bytesQueuedInDriver(int(m_port.handle())));

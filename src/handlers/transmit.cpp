@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "transmit.h"
 
+#include "dialogs.h"
 #include "framecheck.h"
-#include "serial/serialcontrol.h"
-#include "serial/statusclock.h"
-#include "ui/dialogs.h"
-#include "ui/logbox.h"
+#include "logbox.h"
+#include "serialcontrol.h"
+#include "statusclock.h"
 
 #include <QCoreApplication>
 
@@ -64,7 +64,7 @@ void Transmit::Command_ZELO_TX_Click()
         return;
     }
     const FrameBytes &bytes = std::get<FrameBytes>(checked);
-    m_frame.write(kChecksumField, bytes[kChecksumField]);
+    m_frame.write(ChecksumField, bytes[ChecksumField]);
 
     const Nesting nesting(m_depth, m_deepest);
     StallBudget budget = m_port.stallBudget();

@@ -1,60 +1,48 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "frame/bytestepping.h"
-#include "frame/commandpresets.h"
-#include "frame/frameregister.h"
-#include "frame/presettable.h"
-#include "frame/transmit.h"
-#include "serial/portcommands.h"
-#include "serial/portselection.h"
-#include "serial/serialcontrol.h"
-#include "serial/statusclock.h"
+#include "framefields.h"
+#include "presettable.h"
 #include "twips.h"
-
-#include <QMainWindow>
 
 #include <array>
 #include <map>
-#include <memory>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QPushButton;
 class QScrollBar;
+class QString;
 class QTimer;
+class QWidget;
 
 namespace zelo {
 
-class Dialogs;
 class LogBox;
+class SerialControl;
 
 namespace design {
 struct FrameSpec;
 struct Place;
-struct Spoken;
 struct CommandButtonSpec;
 } // namespace design
 
-// The main window: every control of the operator's working surface, built
-// from the design tables, each event wired to its one handler.
-class HAUPT : public QMainWindow
+// The main window's controls by their design names, built from the design
+// tables (what uic's Ui class is for a form). The window owns one and wires
+// their events.
+class HauptControls
 {
-    Q_OBJECT
-
 public:
-    // "End" ends the whole program unless `endProgram` says otherwise; the
-    // boxes are shown over the window unless `boxes` answers them.
-    explicit HAUPT(PortCommands::EndProgram endProgram = {}, Dialogs *boxes = nullptr);
-    ~HAUPT() override;
+    // Makes every control on `window`, the serial control and the timer
+    // included, each at its design place and in the keyboard order.
+    void build(QMainWindow &window);
 
-    // Runs once before the window is first shown: one clock tick, then the
-    // pending events twice, so the caption is never seen empty.
-    void Form_Load();
-
-    // The controls, by their design names.
     QWidget *client = nullptr;
     LogBox *Text1 = nullptr;
     QGroupBox *Frame_ZELO = nullptr;
@@ -85,12 +73,6 @@ public:
     QAction *Settings = nullptr;
     QAction *MENUE_HILFE = nullptr;
 
-    // The handlers, by subsystem.
-    StatusClock &statusClock() { return *m_clock; }
-    Transmit &transmit() { return *m_transmit; }
-    PortCommands &portCommands() { return *m_portCommands; }
-    PortSelection &portSelection() { return *m_portSelection; }
-
 private:
     // One builder for each frame of the design.
     void buildClientArea();
@@ -106,17 +88,10 @@ private:
     void addControl(QWidget *control, const QString &name, const design::Place &place, int tab);
     void buildMenus();
     void buildTabOrder();
-    void wireEvents();
 
-    Twips m_twips; // the screen's density when the window was made
-    std::unique_ptr<Dialogs> m_modalBoxes;
-    std::unique_ptr<FrameRegister> m_frame;
-    std::unique_ptr<StatusClock> m_clock;
-    std::unique_ptr<Transmit> m_transmit;
-    std::unique_ptr<CommandPresets> m_presets;
-    std::unique_ptr<ByteStepping> m_stepping;
-    std::unique_ptr<PortCommands> m_portCommands;
-    std::unique_ptr<PortSelection> m_portSelection;
+    QMainWindow *m_window = nullptr;
+    // The density of the window's screen, set by build().
+    Twips m_twips = Twips::onScreen(nullptr);
     std::vector<std::pair<int, QWidget *>> m_tabStops;
 };
 

@@ -11,14 +11,10 @@ namespace zelo {
 
 using FrameBytes = std::array<std::uint8_t, kFrameLength>;
 // Fields 0..5, the part of a frame that the checksum covers.
-using FrameHead = std::array<std::uint8_t, kFrameLength - 1>;
+using FrameHead = std::array<std::uint8_t, kHeadLength>;
 
 // Byte 0 of every frame that the camera head takes.
 inline constexpr std::uint8_t kSyncByte = 0xFF;
-
-// The captions over the byte fields; messages name a field by them.
-inline constexpr std::array<const char *, kFrameLength> kFieldLabels = {"STX", "Adr", "C1", "C2",
-                                                                        "D1",  "D2",  "PS"};
 
 // Remainder of the sum of fields 0..5 by 255, as the camera head checks it.
 std::uint8_t frameChecksum(const FrameHead &head);
@@ -42,7 +38,6 @@ struct FrameProblem {
 
 // A frame is all or nothing: every field 0..5 must read as a value from 0 to
 // FF before any byte may go out. The checksum is computed into byte 6.
-std::variant<FrameBytes, FrameProblem>
-checkFrame(const std::array<QString, kFrameLength - 1> &texts);
+std::variant<FrameBytes, FrameProblem> checkFrame(const std::array<QString, kHeadLength> &texts);
 
 } // namespace zelo

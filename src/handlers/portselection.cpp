@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "portselection.h"
 
+#include "dialogs.h"
 #include "portdirectory.h"
 #include "serialcontrol.h"
-#include "ui/dialogs.h"
 
 namespace zelo {
 
@@ -25,7 +25,7 @@ void PortSelection::MENUE_PORT_Click()
                                          QStringLiteral("InputBox-Demo"), QString::number(current));
     if (!answer)
         return;
-    const QString keeps = QStringLiteral("\nThe port stays COM %1.").arg(current);
+    const QString keeps = QStringLiteral("\nThe port stays %1.").arg(portName(current));
     // Whatever is refused, a word or a number of any size, names the range.
     bool isNumber = false;
     const int number = answer->trimmed().toInt(&isNumber);
@@ -66,6 +66,9 @@ void PortSelection::PORTSCAN_Click()
             reportRefusal(opened);
         ignoreRefusal(m_port.setPortOpen(false));
     }
+    // Meant: the scan leaves the port closed and on the last number tried
+    // (16), whatever was open and chosen before. The operator picks a port
+    // from the list and opens it; do not restore the old one here.
     m_boxes.messageBox(found);
 }
 

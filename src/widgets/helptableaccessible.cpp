@@ -2,7 +2,6 @@
 #include "helptableaccessible.h"
 
 #include "helptable.h"
-#include "hilfe1.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -261,8 +260,9 @@ private:
 
 QAccessibleInterface *helpWindowFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(HILFE1::staticMetaObject.className()) && object &&
-        object->isWidgetType())
+    Q_UNUSED(className);
+    if (object && object->isWidgetType() &&
+        object->objectName() == QLatin1String(kHelpWindowObjectName))
         return new HelpWindowAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pseudoterminal.h"
 
-#include "serial/portdirectory.h"
+#include "portdirectory.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "bytestepping.h"
 
+#include "dialogs.h"
 #include "framecheck.h"
 #include "frameregister.h"
-#include "presettable.h"
 #include "transmit.h"
-#include "ui/dialogs.h"
 
 namespace zelo {
 
@@ -37,7 +36,7 @@ void ByteStepping::step(int field, int direction)
         const bool up = direction > 0;
         m_boxes.messageBox(QStringLiteral("Field %1 holds \"%2\": one step %3 would pass %4, the "
                                           "%5 field value.")
-                               .arg(QString::fromLatin1(kFieldLabels.at(field)), text,
+                               .arg(fieldCaption(field), text,
                                     up ? QStringLiteral("up") : QStringLiteral("down"),
                                     up ? QStringLiteral("7FFF") : QStringLiteral("8000"),
                                     up ? QStringLiteral("largest") : QStringLiteral("smallest")) +

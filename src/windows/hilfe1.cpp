@@ -29,8 +29,7 @@ QPointer<HILFE1> &current()
 
 HILFE1::HILFE1() : QWidget(nullptr), m_picture(HelpTable::paint())
 {
-    installHelpWindowAccessibility();
-    setObjectName(QStringLiteral("HILFE1"));
+    setObjectName(QLatin1String(kHelpWindowObjectName));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Form1"));
     resize(Twips::onScreen(screen()).size(kClientWidthTwips, kClientHeightTwips));

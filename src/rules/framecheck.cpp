@@ -15,35 +15,33 @@ FrameBytes sealFrame(const FrameHead &head)
 {
     FrameBytes frame{};
     std::copy(head.begin(), head.end(), frame.begin());
-    frame[kChecksumField] = frameChecksum(head);
+    frame[ChecksumField] = frameChecksum(head);
     return frame;
 }
 
 QString noValueReport(int field, const QString &text)
 {
     return QStringLiteral("Field %1 holds \"%2\", which is no hex value (1 to 4 hex digits).")
-        .arg(QString::fromLatin1(kFieldLabels.at(field)), text);
+        .arg(fieldCaption(field), text);
 }
 
 QString FrameProblem::message() const
 {
-    const QString label = QString::fromLatin1(kFieldLabels.at(field));
     switch (kind) {
     case Kind::NoValue:
         return noValueReport(field, text) + QStringLiteral("\nNothing was sent.");
     case Kind::NotAByte:
         return QStringLiteral("Field %1 holds \"%2\", which is out of range: a frame byte must lie "
                               "between 0 and FF.\nNothing was sent.")
-            .arg(label, text);
+            .arg(fieldCaption(field), text);
     }
     return {};
 }
 
-std::variant<FrameBytes, FrameProblem>
-checkFrame(const std::array<QString, kFrameLength - 1> &texts)
+std::variant<FrameBytes, FrameProblem> checkFrame(const std::array<QString, kHeadLength> &texts)
 {
     FrameHead head{};
-    for (int i = 0; i < kFrameLength - 1; ++i) {
+    for (int i = 0; i < kHeadLength; ++i) {
         const auto value = readFieldValue(texts[i]);
         if (!value)
             return FrameProblem{FrameProblem::Kind::NoValue, i, texts[i]};

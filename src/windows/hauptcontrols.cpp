@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "haupt.h"
+#include "hauptcontrols.h"
 
 #include "bytefield.h"
-#include "dialogs.h"
 #include "frameaccessible.h"
 #include "graphicalbutton.h"
 #include "hauptdesign.h"
-#include "hilfe1.h"
 #include "logbox.h"
+#include "serialcontrol.h"
 #include "speedbar.h"
 #include "twips.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,23 +29,23 @@ using namespace design;
 
 // The menu tree, left to right; entries with a parent sit in its submenu.
 struct MenuEntrySpec {
-    QAction *HAUPT::*entry;
+    QAction *HauptControls::*entry;
     const char *name;
     const char *caption;
-    QAction *HAUPT::*parent; // nullptr: on the menu bar
+    QAction *HauptControls::*parent; // nullptr: on the menu bar
     bool opensSubmenu;
 };
 
 const std::array<MenuEntrySpec, 9> kMenuTree{{
-    {&HAUPT::MENUE_DATEI, "MENUE_DATEI", "Datei", nullptr, true},
-    {&HAUPT::MENUE_END, "MENUE_END", "End", &HAUPT::MENUE_DATEI, false},
-    {&HAUPT::MENUE_OPEN, "MENUE_OPEN", "open", nullptr, false},
-    {&HAUPT::MENUE_CLOSE, "MENUE_CLOSE", "close", nullptr, false},
-    {&HAUPT::MEBUE_OPTIONEN, "MEBUE_OPTIONEN", "Optionen", nullptr, true},
-    {&HAUPT::MENUE_PORT, "MENUE_PORT", "Port", &HAUPT::MEBUE_OPTIONEN, false},
-    {&HAUPT::PORTSCAN, "PORTSCAN", "Port Scan", &HAUPT::MEBUE_OPTIONEN, false},
-    {&HAUPT::Settings, "Settings", "Port Settings", &HAUPT::MEBUE_OPTIONEN, false},
-    {&HAUPT::MENUE_HILFE, "MENUE_HILFE", "?", nullptr, false},
+    {&HauptControls::MENUE_DATEI, "MENUE_DATEI", "Datei", nullptr, true},
+    {&HauptControls::MENUE_END, "MENUE_END", "End", &HauptControls::MENUE_DATEI, false},
+    {&HauptControls::MENUE_OPEN, "MENUE_OPEN", "open", nullptr, false},
+    {&HauptControls::MENUE_CLOSE, "MENUE_CLOSE", "close", nullptr, false},
+    {&HauptControls::MEBUE_OPTIONEN, "MEBUE_OPTIONEN", "Optionen", nullptr, true},
+    {&HauptControls::MENUE_PORT, "MENUE_PORT", "Port", &HauptControls::MEBUE_OPTIONEN, false},
+    {&HauptControls::PORTSCAN, "PORTSCAN", "Port Scan", &HauptControls::MEBUE_OPTIONEN, false},
+    {&HauptControls::Settings, "Settings", "Port Settings", &HauptControls::MEBUE_OPTIONEN, false},
+    {&HauptControls::MENUE_HILFE, "MENUE_HILFE", "?", nullptr, false},
 }};
 
 // A row of the byte editor at one column's left edge.
@@ -97,23 +96,18 @@ void fitLabel(QLabel *label)
     label->setFont(small);
 }
 
-void endWholeProgram()
-{
-    QApplication::closeAllWindows();
-    QCoreApplication::exit(0);
-}
-
 } // namespace
 
-HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
-    : m_twips(Twips::onScreen(screen())), m_modalBoxes(std::make_unique<ModalDialogs>(this))
+void HauptControls::build(QMainWindow &window)
 {
-    setObjectName(QStringLiteral("HAUPT"));
+    m_window = &window;
+    m_twips = Twips::onScreen(window.screen());
+    window.setObjectName(QStringLiteral("HAUPT"));
     installFrameAccessibility();
-    setWindowIcon(pictureIcon(Picture::Trefoil));
-    MSComm1 = new SerialControl(this);
+    window.setWindowIcon(pictureIcon(Picture::Trefoil));
+    MSComm1 = new SerialControl(&window);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
-    Timer1 = new QTimer(this);
+    Timer1 = new QTimer(&window);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     buildClientArea();
     buildLog();
@@ -123,27 +117,10 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
     buildByteEditor();
     buildMenus();
     buildTabOrder();
-    resize(sizeHint());
-
-    Dialogs &answers = boxes ? *boxes : *m_modalBoxes;
-    m_frame = std::make_unique<FrameRegister>(Text_B0);
-    m_clock = std::make_unique<StatusClock>(*this, *Timer1, *MSComm1, *MENUE_PORT, *MENUE_OPEN,
-                                            *MENUE_CLOSE);
-    m_transmit = std::make_unique<Transmit>(*m_frame, *Text1, *MSComm1, *m_clock, answers);
-    m_presets = std::make_unique<CommandPresets>(*m_frame, *HScroll_SPEED_H, *HScroll_SPEED_V,
-                                                 *Frame_ZELO, *m_transmit);
-    m_stepping = std::make_unique<ByteStepping>(*m_frame, *m_transmit, answers);
-    m_portCommands = std::make_unique<PortCommands>(
-        *MSComm1, *m_clock, endProgram ? std::move(endProgram) : endWholeProgram);
-    m_portSelection = std::make_unique<PortSelection>(*MSComm1, answers);
-    wireEvents();
-
-    Timer1->start(kTimerStartMs);
+    window.resize(window.sizeHint());
 }
 
-HAUPT::~HAUPT() = default;
-
-void HAUPT::addControl(QWidget *control, const QString &name, const Place &place, int tab)
+void HauptControls::addControl(QWidget *control, const QString &name, const Place &place, int tab)
 {
     control->setObjectName(name);
     // Relative to the container. Every Left and Top of the design is a multiple
@@ -157,13 +134,13 @@ void HAUPT::addControl(QWidget *control, const QString &name, const Place &place
         m_tabStops.emplace_back(tab, control);
 }
 
-void HAUPT::buildClientArea()
+void HauptControls::buildClientArea()
 {
     // The window may be made smaller than its design size: whatever lies
     // beyond its edges is then hidden, and nothing moves.
-    client = new ClientArea(m_twips.size(kClientWidth, kClientHeight), this);
+    client = new ClientArea(m_twips.size(kClientWidth, kClientHeight), m_window);
     client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
+    m_window->setCentralWidget(client);
 
     // A frame's caption sits on its top edge, and the edge stays put whether
     // the caption is empty or not (the direction pad's caption changes).
@@ -172,7 +149,7 @@ void HAUPT::buildClientArea()
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
 }
 
-QGroupBox *HAUPT::buildFrame(const FrameSpec &spec)
+QGroupBox *HauptControls::buildFrame(const FrameSpec &spec)
 {
     auto *frame = new QGroupBox(QString::fromUtf8(spec.caption), client);
     addControl(frame, QString::fromLatin1(spec.name), spec.place, spec.tab);
@@ -180,14 +157,14 @@ QGroupBox *HAUPT::buildFrame(const FrameSpec &spec)
     return frame;
 }
 
-void HAUPT::buildLog()
+void HauptControls::buildLog()
 {
     Text1 = new LogBox(client);
     addControl(Text1, QStringLiteral("Text1"), kLogBox, kLogBoxTab);
     speak(Text1, kLogBoxSpoken);
 }
 
-void HAUPT::addCommandButton(const CommandButtonSpec &spec, QAbstractButton *button)
+void HauptControls::addCommandButton(const CommandButtonSpec &spec, QAbstractButton *button)
 {
     button->setText(QString::fromUtf8(spec.caption));
     addControl(button, QStringLiteral("Command1_ZELO_%1").arg(spec.index), spec.place, spec.tab);
@@ -195,7 +172,7 @@ void HAUPT::addCommandButton(const CommandButtonSpec &spec, QAbstractButton *but
     Command1_ZELO[spec.index] = button;
 }
 
-void HAUPT::buildDirectionPad()
+void HauptControls::buildDirectionPad()
 {
     Frame_ZELO = buildFrame(kFrameZELO);
     for (const PadButtonSpec &spec : kDirectionPad)
@@ -203,7 +180,7 @@ void HAUPT::buildDirectionPad()
                          withoutDefault(new GraphicalButton(spec.picture, Frame_ZELO)));
 }
 
-void HAUPT::buildSpeed()
+void HauptControls::buildSpeed()
 {
     Frame4 = buildFrame(kFrame4);
     auto speedRow = [this](const SpeedRowSpec &spec, QLabel *&label, QScrollBar *&bar) {
@@ -222,19 +199,19 @@ void HAUPT::buildSpeed()
     speedRow(kSpeedV, Label3, HScroll_SPEED_V);
 }
 
-void HAUPT::buildLensAndPresetButtons()
+void HauptControls::buildLensAndPresetButtons()
 {
     Frame2 = buildFrame(kFrame2);
     for (const CommandButtonSpec &spec : kLensAndPresetButtons)
         addCommandButton(spec, withoutDefault(new QPushButton(Frame2)));
 }
 
-void HAUPT::buildByteEditor()
+void HauptControls::buildByteEditor()
 {
     Frame1 = buildFrame(kFrame1);
     for (int i = 0; i < kFrameLength; ++i) {
         const ColumnLabelSpec &column = kColumnLabels[i];
-        const QString columnName = QString::fromUtf8(column.caption);
+        const QString columnName = fieldCaption(i);
         const int left = byteColumnLeft(i);
 
         auto *label = new QLabel(columnName, Frame1);
@@ -285,64 +262,32 @@ void HAUPT::buildByteEditor()
     speak(CommandHILFE1, kHelpButtonSpoken);
 }
 
-void HAUPT::buildMenus()
+void HauptControls::buildMenus()
 {
     std::map<QAction *, QMenu *> submenus;
     for (const MenuEntrySpec &spec : kMenuTree) {
         const QString caption = QString::fromUtf8(spec.caption);
         QAction *action = nullptr;
         if (spec.opensSubmenu) {
-            QMenu *menu = menuBar()->addMenu(caption);
+            QMenu *menu = m_window->menuBar()->addMenu(caption);
             action = menu->menuAction();
             submenus[action] = menu;
         } else if (spec.parent) {
             action = submenus.at(this->*spec.parent)->addAction(caption);
         } else {
-            action = menuBar()->addAction(caption);
+            action = m_window->menuBar()->addAction(caption);
         }
         action->setObjectName(QString::fromLatin1(spec.name));
         this->*spec.entry = action;
     }
 }
 
-void HAUPT::buildTabOrder()
+void HauptControls::buildTabOrder()
 {
     std::stable_sort(m_tabStops.begin(), m_tabStops.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (std::size_t i = 1; i < m_tabStops.size(); ++i)
         QWidget::setTabOrder(m_tabStops[i - 1].second, m_tabStops[i].second);
-}
-
-void HAUPT::wireEvents()
-{
-    connect(Command_ZELO_TX, &QPushButton::clicked, this,
-            [this] { m_transmit->Command_ZELO_TX_Click(); });
-    for (std::size_t i = 0; i < Command1_ZELO.size(); ++i)
-        connect(Command1_ZELO[i], &QAbstractButton::clicked, this,
-                [this, i] { m_presets->Command1_ZELO_Click(qint16(i)); });
-    for (int i = 0; i < kFrameLength; ++i) {
-        connect(Command_PLUS[i], &QPushButton::clicked, this,
-                [this, i] { m_stepping->Command_PLUS_Click(qint16(i)); });
-        connect(Command_MINUS[i], &QPushButton::clicked, this,
-                [this, i] { m_stepping->Command_MINUS_Click(qint16(i)); });
-    }
-    connect(Timer1, &QTimer::timeout, this, [this] { m_clock->Timer1_Timer(); });
-    connect(MENUE_END, &QAction::triggered, this, [this] { m_portCommands->MENUE_END_Click(); });
-    connect(MENUE_OPEN, &QAction::triggered, this, [this] { m_portCommands->MENUE_OPEN_Click(); });
-    connect(MENUE_CLOSE, &QAction::triggered, this,
-            [this] { m_portCommands->MENUE_CLOSE_Click(); });
-    connect(MENUE_PORT, &QAction::triggered, this, [this] { m_portSelection->MENUE_PORT_Click(); });
-    connect(PORTSCAN, &QAction::triggered, this, [this] { m_portSelection->PORTSCAN_Click(); });
-    connect(Settings, &QAction::triggered, this, [this] { m_portSelection->Settings_Click(); });
-    connect(CommandHILFE1, &QPushButton::clicked, this, &HelpWindow::CommandHILFE1_Click);
-    connect(MENUE_HILFE, &QAction::triggered, this, &HelpWindow::MENUE_HILFE_Click);
-}
-
-void HAUPT::Form_Load()
-{
-    m_clock->Timer1_Timer();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
 }
 
 } // namespace zelo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "portcommands.h"
 
+#include "portdirectory.h"
 #include "serialcontrol.h"
 #include "statusclock.h"
 
@@ -20,8 +21,7 @@ void PortCommands::MENUE_OPEN_Click()
     if (m_port.PortOpen())
         return;
     reportRefusal(opened);
-    m_clock.holdNotice(QStringLiteral("COM ") + QString::number(m_port.CommPort()) +
-                       QStringLiteral(" kann nicht geöffnet werde"));
+    m_clock.holdNotice(portName(m_port.CommPort()) + QStringLiteral(" kann nicht geöffnet werde"));
 }
 
 void PortCommands::MENUE_CLOSE_Click()

@@ -6,6 +6,12 @@
 // of cells: the header row and 21 body rows of 8 columns.
 namespace zelo {
 
+// The help window is known by this object name alone, so nothing here needs
+// to see the window.
+inline constexpr char kHelpWindowObjectName[] = "HILFE1";
+
+// Installs the accessible table for every widget named kHelpWindowObjectName.
+// Once at start-up, before the first help window is made; later calls do nothing.
 void installHelpWindowAccessibility();
 
 } // namespace zelo

@@ -19,6 +19,9 @@ inline constexpr int kHighestPortNumber = 255;
 
 bool isPortNumber(int number);
 
+// How the operator sees port `number`: "COM 3".
+QString portName(int number);
+
 // The one wording for a number or text that is no port number, naming the
 // range: "0 is no port number (1 to 255)".
 QString noPortNumber(const QString &shown);

@@ -16,6 +16,11 @@ bool isPortNumber(int number)
     return number >= kLowestPortNumber && number <= kHighestPortNumber;
 }
 
+QString portName(int number)
+{
+    return QStringLiteral("COM %1").arg(number);
+}
+
 QString noPortNumber(const QString &shown)
 {
     return QStringLiteral("%1 is no port number (%2 to %3)")

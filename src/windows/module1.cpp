@@ -4,6 +4,7 @@
 #include "centring.h"
 #include "endonsignals.h"
 #include "haupt.h"
+#include "helptableaccessible.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -19,11 +20,12 @@ constexpr int kDownButton = 4;
 
 HAUPT *Module1_Main()
 {
+    installHelpWindowAccessibility();
     auto *window = new HAUPT;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
     centreOnScreen(window);
-    window->Command1_ZELO[kDownButton]->setFocus();
+    window->ui.Command1_ZELO[kDownButton]->setFocus();
     // The port is closed and its lock removed however the program is ended.
     endOnSignals([guarded = QPointer<HAUPT>(window)] {
         if (guarded)

@@ -27,10 +27,10 @@ public:
 
     void write(int index, FieldValue value) { setText(index, writeFieldValue(value)); }
 
-    std::array<QString, kFrameLength - 1> headTexts() const
+    std::array<QString, kHeadLength> headTexts() const
     {
-        std::array<QString, kFrameLength - 1> texts;
-        for (int i = 0; i < kFrameLength - 1; ++i)
+        std::array<QString, kHeadLength> texts;
+        for (int i = 0; i < kHeadLength; ++i)
             texts[i] = text(i);
         return texts;
     }

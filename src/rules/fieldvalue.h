@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "framefields.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -13,16 +15,6 @@ namespace zelo {
 
 using FieldValue = std::int16_t;
 
-inline constexpr int kFrameLength = 7;
-inline constexpr int kChecksumField = 6;
-inline constexpr int kWideField = 5; // data 2, the one field that holds four digits
-
-// Characters a byte field holds: two, four for data 2.
-constexpr int fieldLimit(int index)
-{
-    return index == kWideField ? 4 : 2;
-}
-
 // One to four hex digits, either case, leading zeros allowed; 8000..FFFF are
 // the negative values. Anything else has no field value.
 std::optional<FieldValue> readFieldValue(QStringView text);
@@ -32,5 +24,15 @@ QString writeFieldValue(FieldValue value);
 
 // The leftmost characters of text that fit into field `index`.
 QString cutToFieldLimit(int index, const QString &text);
+
+// One step of a field value in 16-bit signed arithmetic; nothing where the
+// step would pass 7FFF or 8000.
+constexpr std::optional<FieldValue> stepFieldValue(FieldValue value, int direction)
+{
+    const int stepped = int(value) + direction;
+    if (stepped > INT16_MAX || stepped < INT16_MIN)
+        return std::nullopt;
+    return FieldValue(stepped);
+}
 
 } // namespace zelo
