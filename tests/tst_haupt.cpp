@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -64,6 +65,7 @@ private slots:
     void menuTree();
     void startUpShowsCentredWindowWithClockAndFocusOnDown();
     void closingTheWindowClosesThePort();
+    void messageBoxShowsItsTitle();
 };
 
 namespace {
@@ -500,6 +502,31 @@ void TestHaupt::closingTheWindowClosesThePort()
     // With the device side released, the pty can be opened exclusively again.
     SerialControl again;
     QVERIFY(again.setPortOpen(true).ok());
+}
+
+// "Port not open" alone makes a box so narrow that a window manager cuts its
+// title "ZELO" to "...".
+void TestHaupt::messageBoxShowsItsTitle()
+{
+    QPointer<HAUPT> w = Module1_Main();
+    QString text, title;
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        title = box->windowTitle();
+        width = box->width();
+        needed = messageBoxWidthForTitle(box->font(), title);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(w->ui.Command_ZELO_TX, Qt::LeftButton);
+    QCOMPARE(text, QStringLiteral("Port not open"));
+    QCOMPARE(title, QStringLiteral("ZELO"));
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    w->close();
+    QTRY_VERIFY(w.isNull());
 }
 
 // The real key, pressed where the focus is, not a walk along Qt's focus chain:

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QFont;
 class QWidget;
 
 namespace zelo {
@@ -25,6 +26,9 @@ public:
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) = 0;
 };
+
+// The least width of a message box whose title bar shows `title` whole.
+int messageBoxWidthForTitle(const QFont &font, const QString &title);
 
 // The boxes as the operator sees them, over `window`.
 class ModalDialogs : public Dialogs
