@@ -32,7 +32,8 @@ void PortCommands::MENUE_CLOSE_Click()
 void PortCommands::MENUE_END_Click()
 {
     // "End" taken again in the pass below: the program is ending already,
-    // and ending it from inside would only stack up.
+    // and ending it from inside would only stack up. Any other click taken
+    // there runs as usual and finds the port closed.
     if (m_ending)
         return;
     m_ending = true;
