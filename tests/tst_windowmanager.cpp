@@ -5,6 +5,7 @@
 #include "pseudoterminal.h"
 #include "windowtest.h"
 
+#include "centring.h"
 #include "haupt.h"
 #include "hilfe1.h"
 #include "module1.h"
@@ -105,6 +106,7 @@ private slots:
     void cleanup();
     void mainWindowFrameIsCentred();
     void helpWindowFrameIsCentredEachTimeItIsCreated();
+    void frameThatComesLateLeavesTheWindowWhereItIs();
     void programStartsFromAWaylandSessionWithoutWarningAndCentred();
 };
 
@@ -150,6 +152,30 @@ void TestWindowManager::helpWindowFrameIsCentredEachTimeItIsCreated()
         window->close();
         QTRY_VERIFY(window.isNull());
     }
+}
+
+// A window that the window manager does not frame at first (undecorated, or
+// maximised under some window managers) and frames later, after the operator
+// has moved it, stays where the operator put it.
+void TestWindowManager::frameThatComesLateLeavesTheWindowWhereItIs()
+{
+    QWidget window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.resize(300, 200);
+    QPointer<QObject> watch = centreOnScreen(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kExposeWaitMs));
+    QVERIFY(!framed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 10000);
+
+    window.move(20, 30);
+    window.setWindowFlag(Qt::FramelessWindowHint, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kExposeWaitMs));
+    QTRY_VERIFY(framed(&window));
+    QTest::qWait(500);
+    const Margins margins = marginsOf(qint64(window.winId()));
+    QVERIFY2(!centred(margins), qPrintable(describe(margins)));
 }
 
 // Started from a Wayland session with an X display at hand, the program runs

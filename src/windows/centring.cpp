@@ -36,6 +36,12 @@ void centreFrame(QWidget *window)
                  std::max(centred.top(), available.top()));
 }
 
+// How long after its first paint a window waits for the window manager's
+// frame. Without decorations (or maximised under some window managers) a
+// window never gets one; a frame that turns up later, say when the operator
+// un-maximises the window, must not move it back to the centre.
+constexpr int kFrameWaitMs = 2000;
+
 // Watches a window until its frame is known, then centres it once more. The
 // window manager tells the frame's size only after the window is shown, and
 // Qt sends no event of its own for it: it is looked for with each of the
@@ -51,13 +57,25 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Paint && !m_waiting) {
+            m_waiting = true;
+            QTimer::singleShot(kFrameWaitMs, this, &QObject::deleteLater);
+        }
+        // Maximised or full screen, the window is where the operator wants it.
+        if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+            return false;
+        }
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Paint:
         case QEvent::WindowActivate:
-            if (watched != m_window || m_pending || frameMargins(m_window) == m_margins)
+            if (m_pending || frameMargins(m_window) == m_margins)
                 break;
             if (event->type() == QEvent::Paint) {
                 // A paint event is no place to move the window from.
@@ -86,14 +104,15 @@ private:
     QWidget *m_window;
     QMargins m_margins;
     bool m_pending = false;
+    bool m_waiting = false;
 };
 
 } // namespace
 
-void centreOnScreen(QWidget *window)
+QObject *centreOnScreen(QWidget *window)
 {
     centreFrame(window);
-    new FrameWatch(window);
+    return new FrameWatch(window);
 }
 
 } // namespace zelo
