@@ -128,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Nothing there, or what is there is named with the reason.
     FUZZ_CHECK(device.missing == (facts.node.kind == DeviceNode::Kind::Missing), what);
     FUZZ_CHECK(device.error.contains(facts.shown), what);
+    if (charDevice)
+        FUZZ_CHECK(device.error.contains(facts.target), what);
     if (charDevice && !isSerialLine(facts))
         FUZZ_CHECK(device.error.contains(QStringLiteral("is no serial line")), what);
     if (charDevice && isSerialLine(facts) && facts.controllingTerminal == facts.node.number)

@@ -105,9 +105,9 @@ PortDevice judgePortDevice(const PortFacts &facts)
     if (lockName.size() > kLongestLockFileName)
         return refused(QStringLiteral("%1 (%2): the device path is too long for its lock file "
                                       "\"%3\" (%4 characters, at most %5)")
-                           .arg(facts.shown, facts.target, lockName)
-                           .arg(lockName.size())
-                           .arg(kLongestLockFileName));
+                           .arg(facts.shown, facts.target, lockName,
+                                QString::number(lockName.size()),
+                                QString::number(kLongestLockFileName)));
     return {facts.target, {}, false, facts.node};
 }
 
