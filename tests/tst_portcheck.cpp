@@ -64,6 +64,8 @@ private slots:
     void theDeviceOpenedIsTheOneChecked();
     void namesTheGroupToJoin_data();
     void namesTheGroupToJoin();
+    void readsTheControllingTerminal_data();
+    void readsTheControllingTerminal();
     void opensOnlyTheDeviceChecked_data();
     void opensOnlyTheDeviceChecked();
 };
@@ -217,6 +219,36 @@ void TestPortCheck::namesTheGroupToJoin()
     const QString said = howToGainAccess({group, groupMayReadAndWrite});
     QVERIFY2(said.contains(advice), qPrintable(said));
     QCOMPARE(said.isEmpty(), advice.isEmpty());
+}
+
+void TestPortCheck::readsTheControllingTerminal_data()
+{
+    QTest::addColumn<QByteArray>("stat");
+    QTest::addColumn<int>("major"); // -1: none
+    QTest::addColumn<int>("minor");
+
+    // The kernel writes the terminal as (minor & 0xff) | major << 8 | (minor & ~0xff) << 12.
+    QTest::newRow("/dev/pts/3") << QByteArray("4711 (zelo) S 4700 4711 4700 34819 4711 0 0\n")
+                                << 136 << 3;
+    QTest::newRow("/dev/pts/300") << QByteArray("4711 (zelo) S 4700 4711 4700 1083436 4711\n")
+                                  << 136 << 300;
+    QTest::newRow("/dev/ttyS0") << QByteArray("4711 (zelo) S 1 4711 4711 1088 -1 0\n") << 4 << 64;
+    QTest::newRow("none") << QByteArray("4711 (zelo) S 1 4711 4711 0 -1 0\n") << -1 << 0;
+    QTest::newRow("a name with blanks and parentheses")
+        << QByteArray("4711 (z) S 9 9 9 1088 (x) S 1 4711 4711 34819 -1 0\n") << 136 << 3;
+    QTest::newRow("cut short") << QByteArray("4711 (zelo) S 1 4711") << -1 << 0;
+    QTest::newRow("no name") << QByteArray("") << -1 << 0;
+}
+
+void TestPortCheck::readsTheControllingTerminal()
+{
+    QFETCH(QByteArray, stat);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    const auto terminal = terminalFromProcStat(stat);
+    QCOMPARE(terminal.has_value(), major >= 0);
+    if (terminal)
+        QCOMPARE(*terminal, (DeviceNumber{unsigned(major), unsigned(minor)}));
 }
 
 // The serial layer checks COM 1's device, then opens the path: when another

@@ -45,24 +45,6 @@ DeviceNode nodeOf(const struct stat &info)
     return node;
 }
 
-// The controlling terminal's number from /proc/self/stat: the seventh field,
-// counted after the command name in parentheses (which may hold anything).
-std::optional<DeviceNumber> terminalFromStat(const QByteArray &stat)
-{
-    const qsizetype nameEnd = stat.lastIndexOf(')');
-    if (nameEnd < 0)
-        return std::nullopt;
-    // state, parent, process group, session, terminal
-    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
-    if (fields.size() < 5)
-        return std::nullopt;
-    bool ok = false;
-    const uint encoded = fields[4].toUInt(&ok);
-    if (!ok || encoded == 0)
-        return std::nullopt;
-    return numberOf(dev_t(encoded));
-}
-
 } // namespace
 
 CharDeviceListing listCharDevice(dev_t device)
@@ -81,12 +63,30 @@ QString whyNoSerialLine(dev_t device)
     return whyNoSerialLine(numberOf(device), listCharDevice(device));
 }
 
+std::optional<DeviceNumber> terminalFromProcStat(const QByteArray &stat)
+{
+    // The seventh field, counted after the command name in parentheses,
+    // which may hold anything, blanks and parentheses too.
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    // state, parent, process group, session, terminal
+    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
+    if (fields.size() < 5)
+        return std::nullopt;
+    bool ok = false;
+    const uint encoded = fields[4].toUInt(&ok);
+    if (!ok || encoded == 0)
+        return std::nullopt;
+    return numberOf(dev_t(encoded));
+}
+
 std::optional<DeviceNumber> controllingTerminal()
 {
     QFile stat(QStringLiteral("/proc/self/stat"));
     if (!stat.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return terminalFromStat(stat.readAll());
+    return terminalFromProcStat(stat.readAll());
 }
 
 DeviceNode openedDeviceNode(int descriptor)

@@ -3,6 +3,7 @@
 
 #include "portdirectory.h"
 
+#include <QByteArray>
 #include <QString>
 
 #ifndef Q_OS_WIN
@@ -33,8 +34,10 @@ CharDeviceListing listCharDevice(dev_t device);
 // side of a pseudo-terminal; empty when it is one of them.
 QString whyNoSerialLine(dev_t device);
 
-// The terminal this program runs in, if it has one.
+// The terminal this program runs in, if it has one, read from
+// /proc/self/stat; terminalFromProcStat reads it from such a text.
 std::optional<DeviceNumber> controllingTerminal();
+std::optional<DeviceNumber> terminalFromProcStat(const QByteArray &stat);
 
 // What the open descriptor `descriptor` is.
 DeviceNode openedDeviceNode(int descriptor);
