@@ -136,9 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(device.error.contains(QStringLiteral("the terminal that ZELO runs in")), what);
 
     // Whoever may not open it learns which group to join, if one would help.
-    const DeviceAccess access{path, (found & HardwareBehind) != 0};
+    const DeviceAccess access{path, (found & HardwareBehind) != 0, (found & RunsInIt) != 0};
     const QString advice = howToGainAccess(access);
-    FUZZ_CHECK(advice.isEmpty() == (path.isEmpty() || !access.groupMayReadAndWrite), what);
+    FUZZ_CHECK(advice.isEmpty() ==
+                   (path.isEmpty() || !access.groupMayReadAndWrite || access.superuserGroup),
+               what);
     if (!advice.isEmpty())
         FUZZ_CHECK(advice.contains(QStringLiteral("adduser $USER ") + path), what);
     return 0;

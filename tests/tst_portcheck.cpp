@@ -201,22 +201,26 @@ void TestPortCheck::namesTheGroupToJoin_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<bool>("groupMayReadAndWrite");
+    QTest::addColumn<bool>("superuserGroup");
     QTest::addColumn<QString>("advice"); // empty: none
 
-    QTest::newRow("dialout") << "dialout" << true
+    QTest::newRow("dialout") << "dialout" << true << false
                              << "the device belongs to the group \"dialout\": join it with "
                                 "\"sudo adduser $USER dialout\", then log in again";
-    QTest::newRow("uucp") << "uucp" << true << "\"sudo adduser $USER uucp\", then log in again";
-    QTest::newRow("a group that may not write") << "root" << false << "";
-    QTest::newRow("a group with no name") << "" << true << "";
+    QTest::newRow("uucp") << "uucp" << true << false
+                          << "\"sudo adduser $USER uucp\", then log in again";
+    QTest::newRow("a group that may not write") << "dialout" << false << false << "";
+    QTest::newRow("a group with no name") << "" << true << false << "";
+    QTest::newRow("root's group") << "root" << true << true << "";
 }
 
 void TestPortCheck::namesTheGroupToJoin()
 {
     QFETCH(QString, group);
     QFETCH(bool, groupMayReadAndWrite);
+    QFETCH(bool, superuserGroup);
     QFETCH(QString, advice);
-    const QString said = howToGainAccess({group, groupMayReadAndWrite});
+    const QString said = howToGainAccess({group, groupMayReadAndWrite, superuserGroup});
     QVERIFY2(said.contains(advice), qPrintable(said));
     QCOMPARE(said.isEmpty(), advice.isEmpty());
 }

@@ -235,9 +235,15 @@ void TestSignals::saysWhichGroupToJoin()
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     QVERIFY(QFile::setPermissions(configHome, QFile::permissions(configHome) |
                                                   QFileDevice::ExeOther | QFileDevice::ReadOther));
+    // As on a Debian machine, where it can be set: the group dialout.
+    const QByteArray device = QFile::encodeName(line.devicePath());
+    if (const group *dialout = ::getgrnam("dialout"); dialout && ::geteuid() == 0)
+        QCOMPARE(::chown(device.constData(), uid_t(-1), dialout->gr_gid), 0);
     struct stat info {
     };
-    QCOMPARE(::stat(QFile::encodeName(line.devicePath()).constData(), &info), 0);
+    QCOMPARE(::stat(device.constData(), &info), 0);
+    if (info.st_gid == 0)
+        QSKIP("the terminal belongs to root's group, which nobody is told to join");
     const group *owner = ::getgrgid(info.st_gid);
     QVERIFY(owner);
     const QByteArray groupName(owner->gr_name);

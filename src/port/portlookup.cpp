@@ -106,7 +106,7 @@ DeviceAccess deviceAccess(const QString &path)
         return {};
     const group *owner = ::getgrgid(info.st_gid);
     return {owner ? QString::fromLocal8Bit(owner->gr_name) : QString(),
-            (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)};
+            (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP), info.st_gid == 0};
 }
 
 bool writeDenied(const QString &path)

@@ -126,7 +126,7 @@ QString whyNotTheDeviceChecked(const DeviceNode &checked, const DeviceNode &open
 
 QString howToGainAccess(const DeviceAccess &access)
 {
-    if (access.group.isEmpty() || !access.groupMayReadAndWrite)
+    if (access.group.isEmpty() || !access.groupMayReadAndWrite || access.superuserGroup)
         return {};
     return QStringLiteral("the device belongs to the group \"%1\": join it with "
                           "\"sudo adduser $USER %1\", then log in again")

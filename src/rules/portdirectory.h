@@ -108,10 +108,12 @@ QString whyNotTheDeviceChecked(const DeviceNode &checked, const DeviceNode &open
 struct DeviceAccess {
     QString group; // empty when the group has no name
     bool groupMayReadAndWrite = false;
+    bool superuserGroup = false; // the group of root (number 0)
 };
 
 // What an operator who may not open a device can do about it: join the
-// group that owns it; empty where no group would help.
+// group that owns it; empty where no group would help, or where joining it
+// would give away far more than the device (root's own group).
 QString howToGainAccess(const DeviceAccess &access);
 
 } // namespace zelo
