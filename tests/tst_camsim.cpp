@@ -6,7 +6,7 @@
 #include "headlesslines.h"
 #include "pseudoterminal.h"
 
-#include "portdirectory.h"
+#include "portlookup.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "windowfixture.h"
 
 #include "logbox.h"
-#include "portdirectory.h"
+#include "portlookup.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

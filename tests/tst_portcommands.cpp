@@ -3,7 +3,7 @@
 
 #include "standarderror.h"
 
-#include "portdirectory.h"
+#include "portlookup.h"
 #include "statusclock.h"
 
 #include <QDir>

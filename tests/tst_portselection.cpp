@@ -3,7 +3,7 @@
 #include "windowfixture.h"
 
 #include "logbox.h"
-#include "portdirectory.h"
+#include "portlookup.h"
 
 #include <QAbstractButton>
 #include <QDebug>

@@ -6,7 +6,7 @@
 
 #include "ptylink.h"
 
-#include "portdirectory.h"
+#include "portlookup.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "pseudoterminal.h"
 
 #include "linesettings.h"
-#include "portdirectory.h"
+#include "portlookup.h"
 #include "serialcontrol.h"
 
 #include <QDir>

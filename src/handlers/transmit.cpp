@@ -2,6 +2,7 @@
 #include "transmit.h"
 
 #include "dialogs.h"
+#include "endingrequest.h"
 #include "framecheck.h"
 #include "logbox.h"
 #include "serialcontrol.h"
@@ -51,6 +52,10 @@ Transmit::Transmit(FrameRegister &frame, LogBox &Text1, SerialControl &MSComm1, 
 
 void Transmit::Command_ZELO_TX_Click()
 {
+    // The program is ending on a signal: clicks still queued send nothing, so
+    // the ending waits for no more than the frame already going out.
+    if (endingRequested())
+        return;
     if (!m_port.PortOpen()) {
         m_boxes.messageBox(QStringLiteral("Port not open"));
         m_clock.holdNotice(QStringLiteral("immer zuerst Port öffnen"));

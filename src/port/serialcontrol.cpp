@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "serialcontrol.h"
 
-#include "portdirectory.h"
+#include "portlookup.h"
 
 #include <cstdio>
 
@@ -87,13 +87,30 @@ SerialResult SerialControl::setPortOpen(bool open)
         const QString why = portName(m_commPort) + QStringLiteral(": ") + device.error;
         return device.missing ? SerialResult::noSuchPort(why) : SerialResult::refused(why);
     }
+    return openChecked(device);
+}
 
+SerialResult SerialControl::openChecked(const PortDevice &device)
+{
+    if (m_port.isOpen())
+        return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is open already"));
     m_port.setPortName(device.path);
     m_devicePath = device.path;
     if (!m_port.open(QIODevice::WriteOnly))
         return SerialResult::refused(
             QStringLiteral("%1 (%2) cannot be opened: %3")
-                .arg(portName(m_commPort), device.path, m_port.errorString()));
+                .arg(portName(m_commPort), device.path, whyNotOpened(device.path)));
+#ifdef ZELO_UNIX_LINE
+    // The path was checked, then opened: a device that took its name in
+    // between (a re-plugged adapter, a terminal number given out again) is
+    // one nobody checked.
+    const QString changed = whyNotTheDeviceChecked(device.node, openedDeviceNode(m_port.handle()));
+    if (!changed.isEmpty()) {
+        m_port.close();
+        return SerialResult::refused(QStringLiteral("%1 (%2) changed while it was opened: %3")
+                                         .arg(portName(m_commPort), device.path, changed));
+    }
+#endif
     const SerialResult applied = apply(m_settings);
     if (!applied.ok()) {
         m_port.close();
@@ -101,6 +118,23 @@ SerialResult SerialControl::setPortOpen(bool open)
     }
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     return SerialResult::done();
+}
+
+QString SerialControl::whyNotOpened(const QString &path) const
+{
+    QString why = m_port.errorString();
+#ifdef ZELO_UNIX_LINE
+    // The first failure on a new machine: the device belongs to a group the
+    // user is not in yet.
+    if (m_port.error() == QSerialPort::PermissionError && writeDenied(path)) {
+        const QString advice = howToGainAccess(deviceAccess(path));
+        if (!advice.isEmpty())
+            why += QStringLiteral("; ") + advice;
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return why;
 }
 
 SerialResult SerialControl::setCommPort(qint16 portNumber)

@@ -3,6 +3,7 @@
 
 #include "linesettings.h"
 #include "linewrite.h"
+#include "portdirectory.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -67,6 +68,9 @@ public:
     bool PortOpen() const;
     // true: opens port CommPort with the current Settings; false: closes it.
     SerialResult setPortOpen(bool open);
+    // The second half of opening: opens `device`, found and checked for port
+    // CommPort, and refuses it if what opens is not the device checked.
+    SerialResult openChecked(const PortDevice &device);
 
     qint16 CommPort() const { return m_commPort; }
     // Takes effect at the next opening; refused while the port is open.
@@ -95,6 +99,7 @@ public:
 private:
     SerialResult apply(const LineSettings &settings);
     SerialResult failWhileOpen(const QString &reason);
+    QString whyNotOpened(const QString &path) const;
     void keepPaceWithTheWire();
 
     QSerialPort m_port;

@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "portdirectory.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#endif
-
 namespace zelo {
+
+namespace {
+
+// Pseudo-terminal slaves (/dev/pts/N) have these majors and no entry in sysfs.
+constexpr unsigned kFirstPtySlaveMajor = 136;
+constexpr unsigned kLastPtySlaveMajor = 143;
+// Bluetooth serial ports (/dev/rfcommN). One bound with `rfcomm bind` is
+// listed without a `device` entry until it connects.
+constexpr unsigned kRfcommMajor = 216;
+
+QString numbers(DeviceNumber number)
+{
+    return QStringLiteral("%1:%2").arg(number.major).arg(number.minor);
+}
+
+} // namespace
 
 bool isPortNumber(int number)
 {
@@ -29,17 +37,20 @@ QString noPortNumber(const QString &shown)
         .arg(kHighestPortNumber);
 }
 
-QString portDirectory()
+QString portDirectoryFor(const QString &configHome, const QString &home)
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
+    const QString base = configHome.isEmpty() ? home + QStringLiteral("/.config") : configHome;
     return base + QStringLiteral("/zelo/ports");
 }
 
-QString portLinkPath(int portNumber)
+QString portLinkPathIn(const QString &directory, int portNumber)
 {
-    return portDirectory() + QStringLiteral("/COM") + QString::number(portNumber);
+    return directory + QStringLiteral("/COM") + QString::number(portNumber);
+}
+
+QString defaultPortDevice(int portNumber)
+{
+    return QStringLiteral("/dev/ttyUSB%1").arg(portNumber - 1);
 }
 
 QString lockFileName(const QString &devicePath)
@@ -50,71 +61,76 @@ QString lockFileName(const QString &devicePath)
     return QStringLiteral("LCK..") + name;
 }
 
-#ifndef Q_OS_WIN
-namespace {
-
-// Pseudo-terminal slaves (/dev/pts/N) have these majors and no entry in sysfs.
-constexpr unsigned kFirstPtySlaveMajor = 136;
-constexpr unsigned kLastPtySlaveMajor = 143;
-
-} // namespace
-
-QString whyNoSerialLine(dev_t device)
+QString whyNoSerialLine(DeviceNumber number, const CharDeviceListing &listing)
 {
-    const unsigned major = ::major(device);
-    if (major >= kFirstPtySlaveMajor && major <= kLastPtySlaveMajor)
+    if (number.major >= kFirstPtySlaveMajor && number.major <= kLastPtySlaveMajor)
         return {};
     // A serial line is a tty with hardware behind it (on-board, USB, Bluetooth):
     // the terminal, the consoles and the pseudo-terminal master are ttys without.
-    const QString node = QStringLiteral("/sys/dev/char/%1:%2").arg(major).arg(::minor(device));
-    const QFileInfo subsystem(node + QStringLiteral("/subsystem"));
-    if (!subsystem.exists())
-        return QStringLiteral("the system does not say what device %1:%2 is")
-            .arg(major)
-            .arg(::minor(device));
-    const QString kind = QFileInfo(subsystem.symLinkTarget()).fileName();
-    if (kind != QStringLiteral("tty"))
-        return QStringLiteral("it is a device of kind \"%1\"").arg(kind);
-    if (!QFileInfo::exists(node + QStringLiteral("/device")))
+    if (listing.subsystem.isEmpty())
+        return QStringLiteral("the system does not say what device %1 is").arg(numbers(number));
+    if (listing.subsystem != QStringLiteral("tty"))
+        return QStringLiteral("it is a device of kind \"%1\"").arg(listing.subsystem);
+    if (!listing.hardwareBehind && number.major != kRfcommMajor)
         return QStringLiteral("it is a terminal with no line behind it");
     return {};
 }
-#endif
 
-PortDevice resolvePortDevice(int portNumber)
+PortDevice judgePortDevice(const PortFacts &facts)
 {
-    if (!isPortNumber(portNumber))
-        return {{}, noPortNumber(QString::number(portNumber))};
-#ifdef Q_OS_WIN
-    return {QStringLiteral("COM%1").arg(portNumber), {}};
-#else
-    const QFileInfo link(portLinkPath(portNumber));
-    const QString candidate = link.isSymLink() || link.exists()
-                                  ? link.canonicalFilePath()
-                                  : QStringLiteral("/dev/ttyUSB%1").arg(portNumber - 1);
-    const QString shown = link.isSymLink() || link.exists() ? link.filePath() : candidate;
-    if (candidate.isEmpty())
-        return {{}, QStringLiteral("%1 points at nothing").arg(shown), true};
-    struct stat info {
+    if (!isPortNumber(facts.portNumber))
+        return {{}, noPortNumber(QString::number(facts.portNumber)), false, {}};
+    const auto refused = [&](const QString &why, bool missing = false) {
+        return PortDevice{{}, why, missing, facts.node};
     };
-    if (::stat(QFile::encodeName(candidate).constData(), &info) != 0)
-        return {{}, QStringLiteral("%1 does not exist").arg(shown), true};
-    if (!S_ISCHR(info.st_mode))
-        return {{}, QStringLiteral("%1 is no serial device").arg(shown)};
-    const QString notALine = whyNoSerialLine(info.st_rdev);
+    if (facts.target.isEmpty())
+        return refused(QStringLiteral("%1 points at nothing").arg(facts.shown), true);
+    switch (facts.node.kind) {
+    case DeviceNode::Kind::Missing:
+        return refused(QStringLiteral("%1 does not exist").arg(facts.shown), true);
+    case DeviceNode::Kind::Other:
+        return refused(QStringLiteral("%1 is no serial device").arg(facts.shown));
+    case DeviceNode::Kind::CharDevice:
+        break;
+    }
+    const QString notALine = whyNoSerialLine(facts.node.number, facts.listing);
     if (!notALine.isEmpty())
-        return {{},
-                QStringLiteral("%1 (%2) is no serial line: %3").arg(shown, candidate, notALine)};
-    const QString lockName = lockFileName(candidate);
+        return refused(QStringLiteral("%1 (%2) is no serial line: %3")
+                           .arg(facts.shown, facts.target, notALine));
+    // Opening it would put the operator's own shell into raw, exclusive mode.
+    if (facts.controllingTerminal == facts.node.number)
+        return refused(QStringLiteral("%1 (%2) is the terminal that ZELO runs in")
+                           .arg(facts.shown, facts.target));
+    const QString lockName = lockFileName(facts.target);
     if (lockName.size() > kLongestLockFileName)
-        return {{},
-                QStringLiteral("the device path %1 is too long for its lock file \"%2\" "
-                               "(%3 characters, at most %4)")
-                    .arg(candidate, lockName)
-                    .arg(lockName.size())
-                    .arg(kLongestLockFileName)};
-    return {candidate, {}};
-#endif
+        return refused(QStringLiteral("%1 (%2): the device path is too long for its lock file "
+                                      "\"%3\" (%4 characters, at most %5)")
+                           .arg(facts.shown, facts.target, lockName,
+                                QString::number(lockName.size()),
+                                QString::number(kLongestLockFileName)));
+    return {facts.target, {}, false, facts.node};
+}
+
+QString whyNotTheDeviceChecked(const DeviceNode &checked, const DeviceNode &opened)
+{
+    if (opened.kind != DeviceNode::Kind::CharDevice)
+        return QStringLiteral("what was opened is no character device");
+    if (opened.number != checked.number)
+        return QStringLiteral("device %1 was checked, but device %2 was opened")
+            .arg(numbers(checked.number), numbers(opened.number));
+    if (opened.nodeFileSystem != checked.nodeFileSystem || opened.nodeInode != checked.nodeInode)
+        return QStringLiteral("the device %1 was made anew after it was checked")
+            .arg(numbers(checked.number));
+    return {};
+}
+
+QString howToGainAccess(const DeviceAccess &access)
+{
+    if (access.group.isEmpty() || !access.groupMayReadAndWrite || access.superuserGroup)
+        return {};
+    return QStringLiteral("the device belongs to the group \"%1\": join it with "
+                          "\"sudo adduser $USER %1\", then log in again")
+        .arg(access.group);
 }
 
 } // namespace zelo

@@ -3,15 +3,15 @@
 
 #include <QString>
 
+#include <QtGlobal>
+
 #include <optional>
 
-#ifndef Q_OS_WIN
-#include <sys/types.h>
-#endif
-
-// How a port number (COM 1, COM 2, ...) becomes a device. On Unix a link
-// named COM<n> in the port directory wins; without one, COM n is
-// /dev/ttyUSB<n-1>, so the usual USB adapter is COM 1 with no set-up.
+// How a port number (COM 1, COM 2, ...) becomes a device, as a decision on
+// what the system was found to hold; the serial layer does the looking
+// (portlookup.h). On Unix a link named COM<n> in the port directory wins;
+// without one, COM n is /dev/ttyUSB<n-1>, so the usual USB adapter is COM 1
+// with no set-up.
 namespace zelo {
 
 inline constexpr int kLowestPortNumber = 1;
@@ -26,23 +26,16 @@ QString portName(int number);
 // range: "0 is no port number (1 to 255)".
 QString noPortNumber(const QString &shown);
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}/zelo/ports
-QString portDirectory();
+// ${XDG_CONFIG_HOME:-$HOME/.config}/zelo/ports, given the two variables'
+// values (an empty one counts as unset).
+QString portDirectoryFor(const QString &configHome, const QString &home);
 
-// <port directory>/COM<n>
-QString portLinkPath(int portNumber);
+// <directory>/COM<n>
+QString portLinkPathIn(const QString &directory, int portNumber);
 
-// The device path that port `portNumber` opens, or the reason why there is
-// none (no such device, not a serial line, ...). Only serial lines and the
-// device side of pseudo-terminals qualify, decided from the device itself
-// before anything is opened or locked: a stray link never leads to a plain
-// file, the operator's own terminal, a pseudo-terminal's master or /dev/null.
-struct PortDevice {
-    QString path;         // set when the port maps to a usable device
-    QString error;        // set otherwise
-    bool missing = false; // nothing at all stands behind the number
-};
-PortDevice resolvePortDevice(int portNumber);
+// The device that port `portNumber` stands for when the port directory has
+// no entry for it: /dev/ttyUSB<n-1>.
+QString defaultPortDevice(int portNumber);
 
 // The name of the lock file that the serial layer makes for a device, in the
 // system's lock folder: "LCK..pts_3" for /dev/pts/3. It must fit in one
@@ -50,10 +43,77 @@ PortDevice resolvePortDevice(int portNumber);
 QString lockFileName(const QString &devicePath);
 inline constexpr int kLongestLockFileName = 255;
 
-#ifndef Q_OS_WIN
-// Why the character device `device` is neither a serial line nor the device
-// side of a pseudo-terminal; empty when it is one of them.
-QString whyNoSerialLine(dev_t device);
-#endif
+// A character device's numbers.
+struct DeviceNumber {
+    unsigned major = 0;
+    unsigned minor = 0;
+    friend bool operator==(const DeviceNumber &, const DeviceNumber &) = default;
+};
+
+// A file as stat() sees it: what it is, which device it stands for, and
+// where the node itself lives (the file system's device and the inode), so
+// that a node made anew under the same name tells from the old one.
+struct DeviceNode {
+    enum class Kind { Missing, CharDevice, Other };
+    Kind kind = Kind::Missing;
+    DeviceNumber number; // a character device's numbers
+    quint64 nodeFileSystem = 0;
+    quint64 nodeInode = 0;
+    friend bool operator==(const DeviceNode &, const DeviceNode &) = default;
+};
+
+// What the system says of a character device (Linux lists devices with
+// hardware behind them under /sys/dev/char/<major>:<minor>).
+struct CharDeviceListing {
+    QString subsystem;           // "tty", "mem", ...; empty when the system does not list it
+    bool hardwareBehind = false; // it has a `device` entry: a line, not a terminal alone
+};
+
+// Everything the decision for one port number needs, as found.
+struct PortFacts {
+    int portNumber = 0;
+    QString shown;       // the port directory's entry, or the default device without one
+    bool linked = false; // the port directory holds an entry for the number
+    QString target;      // the real path behind every link; empty when it leads nowhere
+    DeviceNode node;     // what `target` is
+    CharDeviceListing listing;
+    // The terminal the program runs in, if it has one.
+    std::optional<DeviceNumber> controllingTerminal;
+};
+
+// The device path that a port opens, or the reason why there is none (no
+// such device, not a serial line, ...). Only serial lines and the device side
+// of pseudo-terminals qualify, decided from the device itself before anything
+// is opened or locked: a stray link never leads to a plain file, the
+// operator's own terminal, a pseudo-terminal's master or /dev/null.
+struct PortDevice {
+    QString path;         // set when the port maps to a usable device
+    QString error;        // set otherwise
+    bool missing = false; // nothing at all stands behind the number
+    DeviceNode node;      // the device that was checked
+};
+PortDevice judgePortDevice(const PortFacts &facts);
+
+// Why the character device `number` is neither a serial line nor the device
+// side of a pseudo-terminal, by what the system lists of it; empty when it
+// is one of them.
+QString whyNoSerialLine(DeviceNumber number, const CharDeviceListing &listing);
+
+// Why the device that was opened is not the one that was checked (another
+// device took the name in between); empty when it is the same.
+QString whyNotTheDeviceChecked(const DeviceNode &checked, const DeviceNode &opened);
+
+// Who may open a device: the group that owns it and whether that group may
+// read and write it.
+struct DeviceAccess {
+    QString group; // empty when the group has no name
+    bool groupMayReadAndWrite = false;
+    bool superuserGroup = false; // the group of root (number 0)
+};
+
+// What an operator who may not open a device can do about it: join the
+// group that owns it; empty where no group would help, or where joining it
+// would give away far more than the device (root's own group).
+QString howToGainAccess(const DeviceAccess &access);
 
 } // namespace zelo

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pseudoterminal.h"
 
-#include "portdirectory.h"
+#include "portlookup.h"
 
 #include <QDir>
 #include <QElapsedTimer>

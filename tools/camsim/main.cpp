@@ -92,7 +92,7 @@ int main(int argc, char **argv)
         QStringLiteral("A virtual pan-tilt-zoom camera head on a pseudo-terminal. It links the "
                        "terminal as COM<N> in %1, answers seven-byte command frames and shows "
                        "what it does, in a window or as JSON lines.")
-            .arg(zelo::portDirectory()));
+            .arg(PtyLink::portDirectory()));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("port"),
                       QStringLiteral("Appear as COM <N> (1 to 255, default 1)."),

@@ -54,6 +54,11 @@ PtyLink::~PtyLink()
     closeAll();
 }
 
+QString PtyLink::portDirectory()
+{
+    return portDirectoryFor(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+}
+
 QString PtyLink::linkObstacle(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -87,7 +92,7 @@ bool PtyLink::open(int portNumber, QString *error)
     if (m_master >= 0)
         return fail(QStringLiteral("the terminal is open already"));
 
-    const QString link = portLinkPath(portNumber);
+    const QString link = portLinkPathIn(portDirectory(), portNumber);
     if (const QString obstacle = linkObstacle(link); !obstacle.isEmpty())
         return fail(obstacle);
     if (!QDir().mkpath(portDirectory()))

@@ -64,6 +64,10 @@ public:
     // character device.
     static QString linkObstacle(const QString &path);
 
+    // The port directory of the user the head runs for:
+    // ${XDG_CONFIG_HOME:-$HOME/.config}/zelo/ports, as the controller reads it.
+    static QString portDirectory();
+
 signals:
     void received(const QByteArray &bytes);
     void peerChanged(bool present);
