@@ -71,20 +71,37 @@ long residentKiB()
     return -1;
 }
 
-// What the scheduler says of the calling thread: time on a CPU, and time
-// it was ready to run but waited for a CPU (what other programs took).
+// What the scheduler says of the calling thread: time on a CPU, time it was
+// ready to run but waited for a CPU (what other programs took), how often it
+// went to sleep or waited for the system, and how often it was put aside for
+// another program.
 struct ThreadTimes {
     double onCpuS = 0;
     double waitingS = 0;
+    long sleeps = 0;
+    long putAside = 0;
 };
 
 ThreadTimes threadTimes()
 {
+    ThreadTimes times;
     QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
-    return {fields.value(0).toDouble() / 1e9, fields.value(1).toDouble() / 1e9};
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
+        times.onCpuS = fields.value(0).toDouble() / 1e9;
+        times.waitingS = fields.value(1).toDouble() / 1e9;
+    }
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(':');
+            if (parts.value(0) == "voluntary_ctxt_switches")
+                times.sleeps = parts.value(1).trimmed().toLong();
+            else if (parts.value(0) == "nonvoluntary_ctxt_switches")
+                times.putAside = parts.value(1).trimmed().toLong();
+        }
+    }
+    return times;
 }
 
 struct Figures {
@@ -229,20 +246,18 @@ void measureBurst(zelo::HAUPT &window, PseudoTerminal &line, int clicks)
                 sendingS, wireS, sendingS / wireS, sendingS / wireS / kBurstToTheWire,
                 kBurstToTheWire);
     std::printf("  per frame: %.0f us on the wire; the program %.0f us on a CPU, %.0f us "
-                "waiting for a CPU others held, %.0f us asleep\n",
+                "waiting for a CPU others held, %.0f us asleep; it went to sleep %.1f times "
+                "and was put aside %.1f times\n",
                 frameOnTheWireUs(fast), onCpuS / clicks * 1e6, waitingS / clicks * 1e6,
-                (sendingS - onCpuS - waitingS) / clicks * 1e6);
+                (sendingS - onCpuS - waitingS) / clicks * 1e6,
+                double(after.sleeps - before.sleeps) / clicks,
+                double(after.putAside - before.putAside) / clicks);
     if (far.frameEnds.size() > 1) {
-        // The wire stood idle wherever a frame ended later than the line
-        // could have carried it after the one before.
-        double idleUs = 0;
-        const double frameUs = frameOnTheWireUs(fast);
-        for (std::size_t i = 1; i < far.frameEnds.size(); ++i)
-            idleUs += std::max(0.0, Microseconds(far.frameEnds[i] - far.frameEnds[i - 1]).count() -
-                                        frameUs);
-        std::printf("  frames arrived later than the wire allows by %.0f ms in all (%.1f us a "
-                    "frame)\n",
-                    idleUs / 1000, idleUs / double(far.frameEnds.size() - 1));
+        // The same seen from the far end, from the first frame to the last.
+        const double spanS = Seconds(far.frameEnds.back() - far.frameEnds.front()).count();
+        const double spanWireS = double(far.frameEnds.size() - 1) * frameOnTheWireUs(fast) / 1e6;
+        std::printf("  at the far end, frame 1 to frame %d: %.2f s = %.3f times the wire\n",
+                    int(far.frameEnds.size()), spanS, spanS / spanWireS);
     }
 }
 
