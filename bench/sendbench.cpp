@@ -4,6 +4,16 @@
 // send must not grow with the log. Then a burst of 10,000 queued clicks, how
 // deep the sends nest under it, and the gaps between frames of a burst at
 // 1200 and 2400 baud, which keep the line's own pace.
+//
+// Every figure stands beside its goal as a ratio, so that one run on a busy
+// machine still shows where the program stands:
+// - one send: at most 1 % of its frame's time on the wire at 2400 baud;
+// - the burst: within 1.02 times the wire's own time;
+// - the log's memory: no more than 196 MiB resident with 1,000,000 lines.
+//
+// `zelo-bench send [LINES]` runs the sends alone, with logs of at most LINES
+// lines; `zelo-bench burst [CLICKS]` the burst alone (for callgrind or perf).
+// No argument runs everything.
 
 #include "pseudoterminal.h"
 #include "queuedinput.h"
@@ -16,12 +26,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -29,6 +42,22 @@ namespace {
 
 constexpr int kSendsPerRun = 300;
 const QString kLine = QStringLiteral("FF,1,0,8,0,14,1D,\r\n");
+
+// The goals.
+constexpr double kShareOfTheFrame = 0.01;
+constexpr double kBurstToTheWire = 1.02;
+constexpr double kLogResidentMiB = 196; // 1,000,000 lines, before sends were gathered
+
+using Clock = std::chrono::steady_clock;
+using Microseconds = std::chrono::duration<double, std::micro>;
+using Seconds = std::chrono::duration<double>;
+
+const zelo::LineSettings kSlowLine{2400, 'n', 8, 1};
+
+double frameOnTheWireUs(const zelo::LineSettings &settings)
+{
+    return zelo::kFrameLength * Microseconds(zelo::byteTimeOnTheWire(settings)).count();
+}
 
 long residentKiB()
 {
@@ -42,26 +71,67 @@ long residentKiB()
     return -1;
 }
 
+// What the scheduler says of the calling thread: time on a CPU, time it was
+// ready to run but waited for a CPU (what other programs took), how often it
+// went to sleep or waited for the system, and how often it was put aside for
+// another program.
+struct ThreadTimes {
+    double onCpuS = 0;
+    double waitingS = 0;
+    long sleeps = 0;
+    long putAside = 0;
+};
+
+ThreadTimes threadTimes()
+{
+    ThreadTimes times;
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
+        times.onCpuS = fields.value(0).toDouble() / 1e9;
+        times.waitingS = fields.value(1).toDouble() / 1e9;
+    }
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(':');
+            if (parts.value(0) == "voluntary_ctxt_switches")
+                times.sleeps = parts.value(1).trimmed().toLong();
+            else if (parts.value(0) == "nonvoluntary_ctxt_switches")
+                times.putAside = parts.value(1).trimmed().toLong();
+        }
+    }
+    return times;
+}
+
 struct Figures {
     double medianUs;
     double p90Us;
 };
 
-Figures measure(zelo::HAUPT &window, PseudoTerminal &line, int linesBefore)
+void fillLog(zelo::HAUPT &window, int lines)
 {
     QElapsedTimer fill;
     fill.start();
     QString log;
-    log.reserve(qsizetype(kLine.size()) * linesBefore);
-    for (int i = 0; i < linesBefore; ++i)
+    log.reserve(qsizetype(kLine.size()) * lines);
+    for (int i = 0; i < lines; ++i)
         log += kLine;
     window.ui.Text1->setText(log);
     QApplication::processEvents();
-    std::fprintf(stderr, "  filled %d lines in %lld ms\n", linesBefore, fill.elapsed());
+    std::fprintf(stderr, "  filled %d lines in %lld ms\n", lines, fill.elapsed());
+}
 
+// Times `kSendsPerRun` sends. With `newChecksum`, field 5 changes before each
+// send (outside the time), so every send writes another checksum into field
+// 6, as after a step or a preset.
+Figures measure(zelo::HAUPT &window, PseudoTerminal &line, bool newChecksum)
+{
     std::vector<double> times;
     times.reserve(kSendsPerRun);
     for (int i = 0; i < kSendsPerRun; ++i) {
+        if (newChecksum)
+            window.ui.Text_B0[5]->setText(i % 2 == 0 ? QStringLiteral("14") : QStringLiteral("3F"));
         QElapsedTimer clock;
         clock.start();
         window.ui.Command_ZELO_TX->click();
@@ -72,7 +142,40 @@ Figures measure(zelo::HAUPT &window, PseudoTerminal &line, int linesBefore)
     return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }
 
-using Clock = std::chrono::steady_clock;
+void measureSends(zelo::HAUPT &window, PseudoTerminal &line, int mostLines)
+{
+    const double targetUs = kShareOfTheFrame * frameOnTheWireUs(kSlowLine);
+    std::printf("one send on an open port (pseudo-terminal far end), %d sends each; goal: 1 %% of "
+                "a frame's %.2f ms on the wire at %d baud = %.1f us\n",
+                kSendsPerRun, frameOnTheWireUs(kSlowLine) / 1000, kSlowLine.baudRate, targetUs);
+    struct Row {
+        int lines;
+        bool newChecksum;
+    };
+    const Row rows[] = {{1000, false}, {1000, true}, {1000000, false}, {1000000, true}};
+    long smallLogKiB = 0;
+    for (const Row &row : rows) {
+        if (row.lines > mostLines)
+            break;
+        if (window.ui.Text1->document()->blockCount() < row.lines)
+            fillLog(window, row.lines);
+        const Figures f = measure(window, line, row.newChecksum);
+        const long kib = residentKiB();
+        if (row.lines == 1000)
+            smallLogKiB = kib;
+        std::printf("%9d lines, %-17s median %7.1f us = %.2f of the goal, 90th percentile %7.1f "
+                    "us = %.2f; RSS %ld MiB\n",
+                    row.lines, row.newChecksum ? "a new checksum:" : "the same frame:", f.medianUs,
+                    f.medianUs / targetUs, f.p90Us, f.p90Us / targetUs, kib / 1024);
+    }
+    if (mostLines < 1000000)
+        return;
+    const long bigLogKiB = residentKiB();
+    std::printf("log memory: 1000000 lines, %ld MiB resident = %.2f of the goal (%.0f MiB); "
+                "%.0f bytes a line above a log of 1000 lines\n",
+                bigLogKiB / 1024, bigLogKiB / 1024.0 / kLogResidentMiB, kLogResidentMiB,
+                (bigLogKiB - smallLogKiB) * 1024.0 / (1000000 - 1000));
+}
 
 // Reads the far end until `bytes` arrived or nothing came for 5 s; notes
 // when each frame was complete.
@@ -107,36 +210,55 @@ private:
 // last one is logged.
 void burst(zelo::HAUPT &window, int clicks)
 {
-    const int linesBefore = int(window.ui.Text1->text().count(QStringLiteral("\r\n")));
+    const int linesBefore = window.ui.Text1->document()->blockCount();
     for (int i = 0; i < clicks; ++i)
         queueMouseClick(window.ui.Command_ZELO_TX);
-    while (window.ui.Text1->text().count(QStringLiteral("\r\n")) < linesBefore + clicks &&
+    while (window.ui.Text1->document()->blockCount() < linesBefore + clicks &&
            window.ui.MSComm1->PortOpen())
         QApplication::processEvents();
 }
 
-void measureBurst(zelo::HAUPT &window, PseudoTerminal &line)
+void measureBurst(zelo::HAUPT &window, PseudoTerminal &line, int clicks)
 {
-    constexpr int kClicks = 10000;
-    const QString settings = QStringLiteral("115200,n,8,1");
-    if (!window.ui.MSComm1->setSettings(settings).ok())
+    const zelo::LineSettings fast{115200, 'n', 8, 1};
+    if (!window.ui.MSComm1->setSettings(zelo::formatLineSettings(fast)).ok())
         return;
     window.ui.Text1->setText(QString());
     line.drain(200); // what earlier runs left on the line
-    FrameClock far(line, kClicks * 7);
+    FrameClock far(line, clicks * zelo::kFrameLength);
+    const ThreadTimes before = threadTimes();
     const auto start = Clock::now();
-    burst(window, kClicks);
-    const double sendingS = std::chrono::duration<double>(Clock::now() - start).count();
+    burst(window, clicks);
+    const double sendingS = Seconds(Clock::now() - start).count();
+    const ThreadTimes after = threadTimes();
     far.join();
-    const double wireS =
-        kClicks * 7 *
-        std::chrono::duration<double>(zelo::byteTimeOnTheWire({115200, 'n', 8, 1})).count();
+    const double wireS = clicks * frameOnTheWireUs(fast) / 1e6;
+    const double onCpuS = after.onCpuS - before.onCpuS;
+    const double waitingS = after.waitingS - before.waitingS;
     std::printf("burst of %d queued clicks at %s: %d bytes on the line, %lld log lines, port "
-                "%s, sends nested at most %d deep (bound %d); %.2f s (the wire needs %.2f s)\n",
-                kClicks, qPrintable(settings), int(far.received),
+                "%s, sends nested at most %d deep (bound %d)\n",
+                clicks, qPrintable(zelo::formatLineSettings(fast)), int(far.received),
                 window.ui.Text1->text().count(QStringLiteral("\r\n")),
                 window.ui.MSComm1->PortOpen() ? "open" : "closed",
-                window.transmit().deepestNesting(), zelo::kDeepestNesting, sendingS, wireS);
+                window.transmit().deepestNesting(), zelo::kDeepestNesting);
+    std::printf("  %.2f s, the wire needs %.2f s: %.3f times the wire = %.3f of the goal "
+                "(%.2f)\n",
+                sendingS, wireS, sendingS / wireS, sendingS / wireS / kBurstToTheWire,
+                kBurstToTheWire);
+    std::printf("  per frame: %.0f us on the wire; the program %.0f us on a CPU, %.0f us "
+                "waiting for a CPU others held, %.0f us asleep; it went to sleep %.1f times "
+                "and was put aside %.1f times\n",
+                frameOnTheWireUs(fast), onCpuS / clicks * 1e6, waitingS / clicks * 1e6,
+                (sendingS - onCpuS - waitingS) / clicks * 1e6,
+                double(after.sleeps - before.sleeps) / clicks,
+                double(after.putAside - before.putAside) / clicks);
+    if (far.frameEnds.size() > 1) {
+        // The same seen from the far end, from the first frame to the last.
+        const double spanS = Seconds(far.frameEnds.back() - far.frameEnds.front()).count();
+        const double spanWireS = double(far.frameEnds.size() - 1) * frameOnTheWireUs(fast) / 1e6;
+        std::printf("  at the far end, frame 1 to frame %d: %.2f s = %.3f times the wire\n",
+                    int(far.frameEnds.size()), spanS, spanS / spanWireS);
+    }
 }
 
 void measureGaps(zelo::HAUPT &window, PseudoTerminal &line, int baud)
@@ -166,13 +288,14 @@ void measureGaps(zelo::HAUPT &window, PseudoTerminal &line, int baud)
             std::chrono::duration<double, std::milli>(far.frameEnds[i] - far.frameEnds[i - 1])
                 .count());
     std::sort(gaps.begin(), gaps.end());
-    const double frameMs =
-        7 * std::chrono::duration<double, std::milli>(zelo::byteTimeOnTheWire(settings)).count();
+    const double frameMs = frameOnTheWireUs(settings) / 1000;
     if (gaps.empty())
         return;
     std::printf("%5d baud: one click returns in %.0f us; burst of %d: gaps between frames min "
-                "%.1f, median %.1f, max %.1f ms (a frame on the wire: %.1f ms)\n",
-                baud, singleUs, kClicks, gaps.front(), gaps[gaps.size() / 2], gaps.back(), frameMs);
+                "%.1f, median %.1f, max %.1f ms (a frame on the wire: %.1f ms, median = %.3f of "
+                "it)\n",
+                baud, singleUs, kClicks, gaps.front(), gaps[gaps.size() / 2], gaps.back(), frameMs,
+                gaps[gaps.size() / 2] / frameMs);
 }
 
 } // namespace
@@ -180,6 +303,9 @@ void measureGaps(zelo::HAUPT &window, PseudoTerminal &line, int baud)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const bool all = argc < 2;
+    const bool sends = all || std::strcmp(argv[1], "send") == 0;
+    const bool bursts = all || std::strcmp(argv[1], "burst") == 0;
     TemporaryConfigHome home;
     PseudoTerminal line;
     if (!line.bindAs(1))
@@ -196,19 +322,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("one send on an open port (pseudo-terminal far end), %d sends each\n",
-                kSendsPerRun);
-    double first = 0;
-    for (int lines : {1000, 1000000}) {
-        const Figures f = measure(window, line, lines);
-        if (first == 0)
-            first = f.medianUs;
-        std::printf("%9d lines in the log: median %8.1f us, 90th percentile %8.1f us, "
-                    "ratio to 1000 lines %.2f, RSS %ld MiB\n",
-                    lines, f.medianUs, f.p90Us, f.medianUs / first, residentKiB() / 1024);
+    if (sends)
+        measureSends(window, line, argc > 2 ? std::atoi(argv[2]) : 1000000);
+    if (bursts)
+        measureBurst(window, line, !all && argc > 2 ? std::atoi(argv[2]) : 10000);
+    if (all) {
+        for (int baud : {1200, 2400})
+            measureGaps(window, line, baud);
     }
-    measureBurst(window, line);
-    for (int baud : {1200, 2400})
-        measureGaps(window, line, baud);
     return 0;
 }

@@ -73,17 +73,19 @@ void Transmit::Command_ZELO_TX_Click()
 
     const Nesting nesting(m_depth, m_deepest);
     StallBudget budget = m_port.stallBudget();
+    // No events run during a send, so the line goes into the log once, whole.
+    QString line;
     for (std::uint8_t byte : bytes) {
-        m_log.append(writeFieldValue(byte) + kEntrySeparator);
+        line += writeFieldValue(byte) + kEntrySeparator;
         const SerialResult written = m_port.setOutput(QString(QChar(byte)), budget);
         if (!written.ok()) {
-            m_log.append(cutShortMark(written.cause) + kLineEnd);
+            m_log.append(line + cutShortMark(written.cause) + kLineEnd);
             m_clock.holdNotice(written.error);
             reportRefusal(written);
             return;
         }
     }
-    m_log.append(kLineEnd);
+    m_log.append(line + kLineEnd);
     // A click taken here runs its send nested in this one. At the bound the
     // pass is left out: input stays queued, in order, for the pass of the
     // send below, instead of stacking sends without end.

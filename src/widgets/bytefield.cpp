@@ -22,11 +22,40 @@ constexpr int kAir = 1;
 // QLineEdit keeps this beside its text on the left and right.
 constexpr int kInnerMargin = 2;
 constexpr int kRememberedInks = 4096;
+constexpr int kRememberedFits = 4096;
+
+// What fitting a text to the room came to.
+struct Fit {
+    QFont face;
+    QMargins margins;
+};
+
+// Where a fit is filed: everything the face and margins of a text depend on.
+struct FitKey {
+    QString font;
+    QSize room;
+    qreal ratio;
+    QString text;
+
+    bool operator==(const FitKey &) const = default;
+};
+
+size_t qHash(const FitKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.room.width(), key.room.height(), key.ratio, key.text);
+}
+
+// The fits of all fields; the fields of one window share font and room.
+QHash<FitKey, Fit> &knownFits()
+{
+    static QHash<FitKey, Fit> fits;
+    return fits;
+}
 
 } // namespace
 
 ByteField::ByteField(const QColor &background, QWidget *parent)
-    : QLineEdit(parent), m_dialogFont(font())
+    : QLineEdit(parent), m_dialogFont(font()), m_fitKey(fitKey())
 {
     setAlignment(Qt::AlignCenter);
     setStyleSheet(
@@ -50,6 +79,8 @@ bool ByteField::event(QEvent *event)
     if (event->type() == QEvent::ScreenChangeInternal) {
         m_hexFaces.clear();
         m_inks.clear();
+        knownFits().clear();
+        m_fitKey = fitKey();
         fitText();
     }
     return QLineEdit::event(event);
@@ -74,7 +105,9 @@ bool ByteField::fits(const QFont &face, const QString &text, const QRect &room) 
 std::vector<QFont> ByteField::candidateFaces() const
 {
     std::vector<QFont> faces;
-    for (int pixels = QFontInfo(m_dialogFont).pixelSize(); pixels >= kSmallestPixels; --pixels) {
+    // A dialog font smaller than the smallest face still gives its own size.
+    const int largest = std::max(1, QFontInfo(m_dialogFont).pixelSize());
+    for (int pixels = largest; pixels >= std::min(kSmallestPixels, largest); --pixels) {
         for (int stretch : kStretches) {
             QFont face = m_dialogFont;
             face.setPixelSize(pixels);
@@ -157,7 +190,7 @@ QRectF ByteField::drawnInk(const QFont &face, const QString &text) const
 // QLineEdit centres the advance of the text in a line as tall as the font
 // and sets its baseline by the font's ascent, which leaves the digits off
 // centre; the text margins move them so their ink is centred in the room.
-void ByteField::centre(const QString &text, const QRect &room)
+QMargins ByteField::centred(const QString &text, const QRect &room) const
 {
     const QFontMetrics metrics(font());
     const QFontMetricsF exact(font());
@@ -177,7 +210,13 @@ void ByteField::centre(const QString &text, const QRect &room)
     const qreal leftOver = exact.ascent() - qRound(exact.ascent());
     const int top =
         qRound(baseline - metrics.ascent() - leftOver) - (room.height() - lineHeight + 1) / 2;
-    setTextMargins(left, top, right, -top);
+    return QMargins(left, top, right, -top);
+}
+
+QString ByteField::fitKey() const
+{
+    return m_dialogFont.key() + QLatin1Char('\n') +
+           QString::number(QFontInfo(m_dialogFont).pixelSize());
 }
 
 void ByteField::fitText()
@@ -186,10 +225,20 @@ void ByteField::fitText()
     if (room.isEmpty())
         return;
     const QString shown = text();
-    const QFont face = faceFor(shown, room);
-    if (face != font())
-        setFont(face);
-    centre(shown, room);
+    auto &fits = knownFits();
+    const FitKey key{m_fitKey, room.size(), devicePixelRatioF(), shown};
+    auto known = fits.constFind(key);
+    if (known == fits.cend()) {
+        if (fits.size() > kRememberedFits)
+            fits.clear();
+        const QFont face = faceFor(shown, room);
+        if (face != font())
+            setFont(face);
+        known = fits.insert(key, {face, centred(shown, room)});
+    }
+    if (known->face != font())
+        setFont(known->face);
+    setTextMargins(known->margins);
 }
 
 } // namespace zelo

@@ -15,7 +15,9 @@ namespace zelo {
 // to the pixel. Each time the text changes, the field picks the face that
 // keeps it whole: every hex text of one length shares a face, and only a
 // text too wide for the dialog size (three or four digits, "WW") gets a
-// narrower face, or failing that a smaller one.
+// narrower face, or failing that a smaller one. What a text came to is kept
+// for every field of the same font and room, so a text seen before costs a
+// look-up.
 class ByteField : public QLineEdit
 {
     Q_OBJECT
@@ -35,9 +37,11 @@ private:
     QFont faceFor(const QString &text, const QRect &room);
     QRectF inkOf(const QFont &face, const QString &text) const;
     QRectF drawnInk(const QFont &face, const QString &text) const;
-    void centre(const QString &text, const QRect &room);
+    QMargins centred(const QString &text, const QRect &room) const;
+    QString fitKey() const;
 
     QFont m_dialogFont;
+    QString m_fitKey;                      // the dialog font as the fits of all fields are filed
     std::map<int, QFont> m_hexFaces;       // by text length
     mutable QHash<QString, QRectF> m_inks; // by face and text
 };

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "logbox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace zelo {
 
@@ -46,9 +51,20 @@ void LogBox::append(const QString &text)
     const int horizontal = horizontalScrollBar()->value();
     const int vertical = verticalScrollBar()->value();
 
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(toDocumentBreaks(text));
+    // Text that ends in a line break makes the layout ask for the whole view
+    // to be painted again, although only the lines from the last one on
+    // change: the layout's requests wait while the text goes in, and the box
+    // paints those lines and takes the new size of the document itself.
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const int firstChanged = document()->blockCount() - 1;
+    {
+        const QSignalBlocker quiet(layout);
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(toDocumentBreaks(text));
+    }
+    emit layout->documentSizeChanged(layout->documentSize());
+    paintFrom(document()->findBlockByNumber(firstChanged));
 
     if (textCursor().anchor() != anchor || textCursor().position() != position) {
         QTextCursor restored(document());
@@ -58,6 +74,24 @@ void LogBox::append(const QString &text)
     }
     horizontalScrollBar()->setValue(horizontal);
     verticalScrollBar()->setValue(vertical);
+}
+
+// Paints the view again from the top of `block` down, if any of it shows.
+void LogBox::paintFrom(const QTextBlock &block)
+{
+    const QRect view = viewport()->rect();
+    const QTextBlock top = firstVisibleBlock();
+    if (!block.isValid() || !top.isValid())
+        return;
+    // Blocks are at least a line high: one further down than the view has
+    // lines stands below it.
+    const int linesInView = view.height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+    if (block.blockNumber() > top.blockNumber() + linesInView)
+        return;
+    const int from = qFloor(blockBoundingGeometry(block).translated(contentOffset()).top());
+    const QRect changed = QRect(view.left(), from, view.width(), view.bottom() - from + 1);
+    if (!changed.intersected(view).isEmpty())
+        viewport()->update(changed.intersected(view));
 }
 
 } // namespace zelo

@@ -20,6 +20,9 @@ public:
     QString text() const;
     void setText(const QString &text);
     void append(const QString &text);
+
+private:
+    void paintFrom(const QTextBlock &block);
 };
 
 } // namespace zelo
