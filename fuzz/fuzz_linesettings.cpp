@@ -14,11 +14,9 @@ using namespace zelo;
 
 namespace {
 
-constexpr int kHighestBaudRate = 4000000;
-
 bool inRange(const LineSettings &s)
 {
-    return s.baudRate >= 1 && s.baudRate <= kHighestBaudRate &&
+    return s.baudRate >= kLowestBaudRate && s.baudRate <= kHighestBaudRate &&
            std::strchr("neoms", s.parity) != nullptr && s.parity != '\0' && s.dataBits >= 5 &&
            s.dataBits <= 8 && (s.stopBits == 1 || s.stopBits == 2);
 }
@@ -35,7 +33,8 @@ void checkRoundTrip(const std::uint8_t *data, std::size_t size)
         return;
     LineSettings settings;
     settings.baudRate =
-        1 + int((std::uint32_t(data[0]) << 16 | data[1] << 8 | data[2]) % kHighestBaudRate);
+        kLowestBaudRate + int((std::uint32_t(data[0]) << 16 | data[1] << 8 | data[2]) %
+                              (kHighestBaudRate - kLowestBaudRate + 1));
     settings.parity = "neoms"[data[3] % 5];
     settings.dataBits = 5 + data[4] % 4;
     settings.stopBits = 1 + data[5] % 2;

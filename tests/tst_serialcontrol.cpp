@@ -348,12 +348,12 @@ void TestSerialControl::fullLineWaitsForRoom()
     });
     QElapsedTimer clock;
     clock.start();
-    StallBudget budget = f.port.stallBudget();
-    const SerialResult written = f.port.setOutput(QStringLiteral("A"), budget);
+    f.port.beginFrame();
+    const SerialResult written = f.port.setOutput(QStringLiteral("A"));
     const qint64 waited = clock.elapsed();
     far.join();
     // The wait came out of the frame's budget, which the next bytes share.
-    QVERIFY(budget.left <= budget.whole - kFarEndPause);
+    QVERIFY(f.port.lineClock().stallLeft() <= f.port.lineClock().stallBound() - kFarEndPause);
 
     QVERIFY2(written.ok() == sent, qPrintable(written.error));
     QCOMPARE(f.port.PortOpen(), sent);
@@ -447,9 +447,9 @@ void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    StallBudget budget = f.port.stallBudget(); // one budget for the whole burst
+    f.port.beginFrame(); // one budget for the whole burst
     int sent = 0;
-    while (sent < kBytes && f.port.setOutput(QString(QChar(sent % 256)), budget).ok())
+    while (sent < kBytes && f.port.setOutput(QString(QChar(sent % 256))).ok())
         ++sent;
     done = sent < kBytes;
     far.join();
@@ -457,7 +457,8 @@ void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
     QCOMPARE(sent, kBytes);
     QVERIFY(f.port.PortOpen());
     QCOMPARE(arrived.size(), kBytes);
-    QCOMPARE(budget.left, std::chrono::nanoseconds(budget.whole));
+    QCOMPARE(f.port.lineClock().stallLeft(),
+             std::chrono::nanoseconds(f.port.lineClock().stallBound()));
 }
 
 void TestSerialControl::onlySerialLinesAndTerminalSlaves_data()

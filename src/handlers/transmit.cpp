@@ -67,10 +67,10 @@ void Transmit::Command_ZELO_TX_Click()
     m_frame.write(ChecksumField, bytes[ChecksumField]);
 
     const Nesting nesting(m_depth, m_deepest);
-    StallBudget budget = m_port.stallBudget();
+    m_port.beginFrame();
     for (std::uint8_t byte : bytes) {
         m_log.append(writeFieldValue(byte) + kEntrySeparator);
-        const SerialResult written = m_port.setOutput(QString(QChar(byte)), budget);
+        const SerialResult written = m_port.setOutput(QString(QChar(byte)));
         if (!written.ok()) {
             m_log.append(cutShortMark(written.cause) + kLineEnd);
             m_clock.holdNotice(written.error);

@@ -21,6 +21,12 @@ struct LineSettings {
 
 inline constexpr LineSettings kDefaultLineSettings{};
 
+// The baud rates a serial line runs at: from 50, the slowest rate the
+// terminal interface names, to 4,000,000, the fastest Linux names. A frame
+// takes at most 1.7 s on the wire at the slowest.
+inline constexpr int kLowestBaudRate = 50;
+inline constexpr int kHighestBaudRate = 4000000;
+
 // The settings, or a message that names the part that is wrong.
 std::variant<LineSettings, QString> parseLineSettings(const QString &text);
 
