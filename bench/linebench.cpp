@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// The line's endings and a driver that over-reports, each on a
+// pseudo-terminal: how long an idle hang-up takes to close the port (the
+// status clock's tick), how long closing a stalled line takes, and how long
+// a click takes on a line whose driver answers 10,240 queued bytes (as
+// cdc-acm does while a transfer is busy), fed in through the line clock's
+// source.
+
+#include "pseudoterminal.h"
+
+#include "haupt.h"
+#include "lineclock.h"
+#include "serialcontrol.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A driver that reports `count` queued bytes whatever it holds.
+class OverReportingDriver : public zelo::LineClock::Source
+{
+public:
+    explicit OverReportingDriver(int count) : m_count(count) {}
+    zelo::LineClock::TimePoint now() override { return Clock::now(); }
+    void sleepFor(std::chrono::nanoseconds span) override { std::this_thread::sleep_for(span); }
+    int queuedInDriver(int) override { return m_count; }
+
+private:
+    int m_count;
+};
+
+// The far end of an open port goes away at a random moment of the clock's
+// second; the window runs its event loop until the port reads closed.
+void measureIdleHangUp()
+{
+    constexpr int kRounds = 8;
+    std::mt19937 random(19);
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        TemporaryConfigHome home;
+        auto line = std::make_unique<PseudoTerminal>();
+        if (!line->bindAs(1))
+            return;
+        zelo::HAUPT window([] {});
+        window.Form_Load();
+        window.portCommands().MENUE_OPEN_Click();
+        if (!window.ui.MSComm1->PortOpen())
+            return;
+        const auto settle = Clock::now() + std::chrono::milliseconds(random() % 1000);
+        while (Clock::now() < settle)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        const auto start = Clock::now();
+        line->hangUp();
+        while (window.ui.MSComm1->PortOpen() && msSince(start) < 10000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        times.push_back(msSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("idle hang-up to closed port, %d rounds: min %.0f, median %.0f, max %.0f ms "
+                "(the clock ticks once a second)\n",
+                kRounds, times.front(), times[times.size() / 2], times.back());
+}
+
+// Nobody reads: the driver's buffer is full. A click's byte waits out the
+// stall bound, the port closes; and "close" on such a line.
+void measureStalledClose()
+{
+    {
+        TemporaryConfigHome home;
+        PseudoTerminal line;
+        if (!line.bindAs(1) || line.fillDriverBuffer() <= 0)
+            return;
+        zelo::SerialControl port;
+        if (!port.setPortOpen(true).ok())
+            return;
+        port.beginFrame();
+        const auto start = Clock::now();
+        const zelo::SerialResult written = port.setOutput(QStringLiteral("A"));
+        std::printf("stalled line (buffer full, far end not reading): the byte was %s and the "
+                    "port %s after %.0f ms (stall bound %lld ms)\n",
+                    written.ok() ? "taken" : "refused", port.PortOpen() ? "open" : "closed",
+                    msSince(start), (long long)zelo::kWriteWait.count());
+    }
+    {
+        TemporaryConfigHome home;
+        PseudoTerminal line;
+        if (!line.bindAs(1) || line.fillDriverBuffer() <= 0)
+            return;
+        zelo::SerialControl port;
+        if (!port.setPortOpen(true).ok())
+            return;
+        const auto start = Clock::now();
+        zelo::ignoreRefusal(port.setPortOpen(false));
+        std::printf("\"close\" on that full line: %.1f ms\n", msSince(start));
+    }
+    for (int reported : {0, 10240}) {
+        TemporaryConfigHome home;
+        PseudoTerminal line;
+        OverReportingDriver driver(reported);
+        zelo::SerialControl port(driver);
+        if (!line.bindAs(1) || !port.setPortOpen(true).ok())
+            return;
+        port.beginFrame();
+        for (char byte : QByteArray::fromHex("ff010008002029"))
+            zelo::ignoreRefusal(port.setOutput(QString(QChar(uchar(byte)))));
+        const auto start = Clock::now();
+        zelo::ignoreRefusal(port.setPortOpen(false));
+        std::printf("\"close\" right after a frame at 2400 baud, driver reporting %s: %.0f ms "
+                    "(bound: the frame's 29 ms on the wire and %lld ms)\n",
+                    reported == 0 ? "nothing queued" : "10,240 queued bytes that never fall",
+                    msSince(start), (long long)zelo::kWriteWait.count());
+    }
+}
+
+// A click's port work (a frame's seven bytes) at 2400 baud while the driver
+// answers 10,240 queued bytes; the far end reads.
+void measureOverReportingDriver()
+{
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    OverReportingDriver driver(10240);
+    zelo::SerialControl port(driver);
+    if (!line.bindAs(1) || !port.setPortOpen(true).ok())
+        return;
+    const QByteArray frame = QByteArray::fromHex("ff010008002029");
+    auto click = [&] {
+        port.beginFrame();
+        for (char byte : frame)
+            zelo::ignoreRefusal(port.setOutput(QString(QChar(uchar(byte)))));
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto start = Clock::now();
+    click();
+    const double first = msSince(start);
+    start = Clock::now();
+    click();
+    const double second = msSince(start);
+    start = Clock::now();
+    for (int i = 0; i < 10; ++i)
+        click();
+    const double burst = msSince(start);
+    line.drain(500);
+    std::printf("driver reporting 10,240 queued bytes, 2400 baud: a click on an idle line "
+                "%.2f ms, the next at once %.1f ms (a frame on the wire: 29.2 ms), 10 more "
+                "%.0f ms (the wire: 292 ms)\n",
+                first, second, burst);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    measureOverReportingDriver();
+    measureStalledClose();
+    measureIdleHangUp();
+    return 0;
+}
