@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <chrono>
@@ -161,11 +162,50 @@ void measureOverReportingDriver()
                 first, second, burst);
 }
 
+// The serial layer's part of a click: a frame's seven bytes at 4,000,000
+// baud, where the pace never waits; and what asking the driver for its count
+// costs, which the pace no longer does per byte.
+void measurePortPart()
+{
+    constexpr int kRounds = 2000;
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    zelo::SerialControl port;
+    if (!line.bindAs(1) || !port.setSettings(QStringLiteral("4000000,n,8,1")).ok() ||
+        !port.setPortOpen(true).ok())
+        return;
+    const QByteArray frame = QByteArray::fromHex("ff010008002029");
+    std::vector<double> frames;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        port.beginFrame();
+        for (char byte : frame)
+            zelo::ignoreRefusal(port.setOutput(QString(QChar(uchar(byte)))));
+        frames.push_back(clock.nsecsElapsed() / 1000.0);
+        line.drain(0);
+    }
+    std::sort(frames.begin(), frames.end());
+    QFile device(line.devicePath());
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    zelo::LineClock::Source &system = zelo::LineClock::systemSource();
+    QElapsedTimer asking;
+    asking.start();
+    for (int i = 0; i < kRounds; ++i)
+        system.queuedInDriver(int(device.handle()));
+    const double askUs = asking.nsecsElapsed() / 1000.0 / kRounds;
+    std::printf("a frame's seven bytes through the serial layer at 4000000 baud: median %.1f us, "
+                "90th percentile %.1f us; one driver count (TIOCOUTQ) %.2f us\n",
+                frames[frames.size() / 2], frames[frames.size() * 9 / 10], askUs);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    measurePortPart();
     measureOverReportingDriver();
     measureStalledClose();
     measureIdleHangUp();
