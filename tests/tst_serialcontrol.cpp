@@ -99,6 +99,7 @@ private slots:
     void failedLineIsClosedWithoutWhatItHolds();
     void closeWaitsForTheDriverWithinItsBound_data();
     void closeWaitsForTheDriverWithinItsBound();
+    void closeOnAFullLineThrowsItsQueueAway();
     void accountStartsAfresh_data();
     void accountStartsAfresh();
 };
@@ -662,20 +663,18 @@ void TestSerialControl::closeWaitsForTheDriverWithinItsBound_data()
 {
     QTest::addColumn<int>("reported");
     QTest::addColumn<int>("clearsAfterMs"); // -1: never
-    QTest::addColumn<bool>("frameArrives");
 
-    QTest::newRow("the driver empties") << 7 << 40 << true;
-    QTest::newRow("cdc-acm's 10,240 until the transfer is done") << 10240 << 80 << true;
-    QTest::newRow("a count that never falls") << 10240 << -1 << false;
+    QTest::newRow("the driver empties") << 7 << 40;
+    QTest::newRow("cdc-acm's 10,240 until the transfer is done") << 10240 << 80;
+    QTest::newRow("a count that never falls") << 10240 << -1;
 }
 
 // "close" lets the last frame go out first, within its wire time and the
-// stall bound; a line that has not drained by then is treated as stalled.
+// stall bound, whatever the driver answers.
 void TestSerialControl::closeWaitsForTheDriverWithinItsBound()
 {
     QFETCH(int, reported);
     QFETCH(int, clearsAfterMs);
-    QFETCH(bool, frameArrives);
     LineOnFakeTime f;
     QVERIFY(f.open());
     QVERIFY(f.sendFrame(kFrame));
@@ -687,8 +686,30 @@ void TestSerialControl::closeWaitsForTheDriverWithinItsBound()
 
     QVERIFY(f.port.setPortOpen(false).ok());
     QVERIFY(!f.port.PortOpen());
-    QVERIFY(f.time.slept - sleptBefore <= bound);
-    QCOMPARE(f.line.drain(200), frameArrives ? kFrame : QByteArray());
+    const auto slept = f.time.slept - sleptBefore;
+    QVERIFY(slept <= bound);
+    if (clearsAfterMs < 0)
+        QCOMPARE(slept, bound);
+    else
+        QCOMPARE(f.line.read(kFrame.size()), kFrame);
+}
+
+// A line that has not drained within the bound counts as stalled: "close"
+// throws away what it still holds instead of leaving it to the kernel's
+// close to wait on.
+void TestSerialControl::closeOnAFullLineThrowsItsQueueAway()
+{
+    LineOnFakeTime f;
+    QVERIFY(f.bound);
+    const int filled = f.line.fillDriverBuffer();
+    QVERIFY(filled > 0);
+    QVERIFY(f.open());
+    f.time.report(10240);
+
+    QVERIFY(f.port.setPortOpen(false).ok());
+    QVERIFY(!f.port.PortOpen());
+    const QByteArray arrived = f.line.drain(300);
+    QVERIFY2(arrived.size() < filled, qPrintable(QString::number(arrived.size())));
 }
 
 void TestSerialControl::accountStartsAfresh_data()
