@@ -42,6 +42,11 @@ void checkRoundTrip(const std::uint8_t *data, std::size_t size)
     const auto back = parseLineSettings(text);
     FUZZ_CHECK(std::holds_alternative<LineSettings>(back), text);
     FUZZ_CHECK(std::get<LineSettings>(back) == settings, text);
+    // A device running the rate asked for runs it; one running twice or
+    // half of it does not.
+    FUZZ_CHECK(runsAtRate(settings.baudRate, settings.baudRate), text);
+    FUZZ_CHECK(!runsAtRate(settings.baudRate * 2, settings.baudRate), text);
+    FUZZ_CHECK(!runsAtRate(settings.baudRate / 2, settings.baudRate), text);
 }
 
 // A refusal names the first part that is wrong: every part before it is

@@ -95,6 +95,8 @@ private slots:
     void opensOnlySerialLines();
     void lockFileNameIsTheOneTheSerialLayerTakes();
     void rateBetweenTheNamedOnesReachesDeviceAndPace();
+    void speedTheDeviceRunsMustBeTheOneAskedFor_data();
+    void speedTheDeviceRunsMustBeTheOneAskedFor();
     void idleLineThatHangsUpIsClosedByTheWatch();
     void failedLineIsClosedWithoutWhatItHolds();
     void closeWaitsForTheDriverWithinItsBound_data();
@@ -615,6 +617,31 @@ void TestSerialControl::rateBetweenTheNamedOnesReachesDeviceAndPace()
     termios mode{};
     QCOMPARE(::tcgetattr(device.handle(), &mode), 0);
     QVERIFY(::cfgetospeed(&mode) != speed_t(B2400));
+}
+
+void TestSerialControl::speedTheDeviceRunsMustBeTheOneAskedFor_data()
+{
+    QTest::addColumn<int>("running");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("exactly") << 2400 << 2400 << true;
+    QTest::newRow("2 % fast") << 2448 << 2400 << true;
+    QTest::newRow("2 % slow") << 112896 << 115200 << true;
+    QTest::newRow("just over 2 % fast") << 2449 << 2400 << false;
+    QTest::newRow("a driver's fallback to 9600") << 9600 << 2400 << false;
+    QTest::newRow("a UART's fastest instead") << 115200 << 4000000 << false;
+    QTest::newRow("a UART's slowest instead") << 110 << 50 << false;
+}
+
+// A device that runs another speed than the one asked for is refused; one
+// within 2 % runs the line, and the pace follows what it reports.
+void TestSerialControl::speedTheDeviceRunsMustBeTheOneAskedFor()
+{
+    QFETCH(int, running);
+    QFETCH(int, asked);
+    QFETCH(bool, taken);
+    QCOMPARE(runsAtRate(running, asked), taken);
 }
 
 // The far end goes away while nothing is sent: the watch closes the port,

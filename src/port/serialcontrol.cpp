@@ -6,7 +6,6 @@
 #include <QScopedValueRollback>
 
 #include <cstdio>
-#include <cstdlib>
 
 #ifdef ZELO_UNIX_LINE
 #include "linewrite.h"
@@ -32,13 +31,6 @@ QSerialPort::Parity parityOf(char letter)
     default:
         return QSerialPort::NoParity;
     }
-}
-
-// A speed the driver reports counts as the one asked for when it lies within
-// 2 % of it, as close as the two ends of a line must agree anyway.
-bool closeEnough(int running, int asked)
-{
-    return std::abs(qint64(running) - asked) * 50 <= asked;
 }
 
 } // namespace
@@ -180,7 +172,7 @@ SerialResult SerialControl::apply(const LineSettings &settings)
     LineSettings running = settings;
 #ifdef ZELO_UNIX_LINE
     if (const int speed = lineSpeed(descriptor()); speed > 0) {
-        if (!closeEnough(speed, settings.baudRate))
+        if (!runsAtRate(speed, settings.baudRate))
             return SerialResult::refused(
                 QStringLiteral("baud rate %1 cannot be set on %2: the device runs %3 baud")
                     .arg(settings.baudRate)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace zelo {
@@ -58,6 +59,11 @@ std::variant<LineSettings, QString> parseLineSettings(const QString &text)
     if (!within(stopBits, 1, 2))
         return QStringLiteral("stop bits \"%1\" cannot be set: use 1 or 2").arg(stop);
     return LineSettings{*baudRate, parity.at(0).toLatin1(), *dataBits, *stopBits};
+}
+
+bool runsAtRate(int running, int asked)
+{
+    return std::abs(qint64(running) - asked) * 50 <= asked;
 }
 
 QString formatLineSettings(const LineSettings &settings)
