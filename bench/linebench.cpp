@@ -6,6 +6,7 @@
 // cdc-acm does while a transfer is busy), fed in through the line clock's
 // source.
 
+#include "fakeline.h"
 #include "pseudoterminal.h"
 
 #include "haupt.h"
@@ -31,19 +32,6 @@ double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// A driver that reports `count` queued bytes whatever it holds.
-class OverReportingDriver : public zelo::LineClock::Source
-{
-public:
-    explicit OverReportingDriver(int count) : m_count(count) {}
-    zelo::LineClock::TimePoint now() override { return Clock::now(); }
-    void sleepFor(std::chrono::nanoseconds span) override { std::this_thread::sleep_for(span); }
-    int queuedInDriver(int) override { return m_count; }
-
-private:
-    int m_count;
-};
 
 // The far end of an open port goes away at a random moment of the clock's
 // second; the window runs its event loop until the port reads closed.
