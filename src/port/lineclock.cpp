@@ -68,8 +68,10 @@ void LineClock::setStallBound(milliseconds bound)
 // A pseudo-terminal passes bytes on at once whatever its baud rate, and a
 // driver's buffer takes thousands of bytes: the pace comes from the account,
 // or the log runs far ahead of the wire and a full buffer stalls a live line.
-// The driver's count could only ever slow it down by what the account already
-// knows, so it is not read here.
+// The driver's count is not read here: believed no further than the account
+// it could not move the pace, and believed further a driver that answers
+// with a buffer size would hold every click for seconds. A line slower than
+// its account fills the driver's buffer, and the stall budget covers that.
 void LineClock::beforeByte()
 {
     const TimePoint at = m_source.now();
