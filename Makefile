@@ -26,6 +26,7 @@ test: build
 
 bench: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zelo-bench
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zelo-linebench
 
 # Fault finding: the fuzz targets (FUZZ_RUNS executions each, fuzz/run has the
 # default) and every test under AddressSanitizer and UBSan.

@@ -14,11 +14,9 @@ using namespace zelo;
 
 namespace {
 
-constexpr int kHighestBaudRate = 4000000;
-
 bool inRange(const LineSettings &s)
 {
-    return s.baudRate >= 1 && s.baudRate <= kHighestBaudRate &&
+    return s.baudRate >= kLowestBaudRate && s.baudRate <= kHighestBaudRate &&
            std::strchr("neoms", s.parity) != nullptr && s.parity != '\0' && s.dataBits >= 5 &&
            s.dataBits <= 8 && (s.stopBits == 1 || s.stopBits == 2);
 }
@@ -35,7 +33,8 @@ void checkRoundTrip(const std::uint8_t *data, std::size_t size)
         return;
     LineSettings settings;
     settings.baudRate =
-        1 + int((std::uint32_t(data[0]) << 16 | data[1] << 8 | data[2]) % kHighestBaudRate);
+        kLowestBaudRate + int((std::uint32_t(data[0]) << 16 | data[1] << 8 | data[2]) %
+                              (kHighestBaudRate - kLowestBaudRate + 1));
     settings.parity = "neoms"[data[3] % 5];
     settings.dataBits = 5 + data[4] % 4;
     settings.stopBits = 1 + data[5] % 2;
@@ -43,6 +42,11 @@ void checkRoundTrip(const std::uint8_t *data, std::size_t size)
     const auto back = parseLineSettings(text);
     FUZZ_CHECK(std::holds_alternative<LineSettings>(back), text);
     FUZZ_CHECK(std::get<LineSettings>(back) == settings, text);
+    // A device running the rate asked for runs it; one running twice or
+    // half of it does not.
+    FUZZ_CHECK(runsAtRate(settings.baudRate, settings.baudRate), text);
+    FUZZ_CHECK(!runsAtRate(settings.baudRate * 2, settings.baudRate), text);
+    FUZZ_CHECK(!runsAtRate(settings.baudRate / 2, settings.baudRate), text);
 }
 
 // A refusal names the first part that is wrong: every part before it is

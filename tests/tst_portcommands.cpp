@@ -35,6 +35,7 @@ private slots:
     void failedOpeningSaysWhyOnStandardError_data();
     void failedOpeningSaysWhyOnStandardError();
     void openWhileOpenShowsNothing();
+    void idleLineThatHangsUpClosesAtTheNextTick();
     void closeWhileClosedShowsNothing();
     void endClosesThePortFirst();
     void endChosenAgainWhileEndingEndsOnce();
@@ -153,6 +154,41 @@ void TestPortCommands::failedOpeningSaysWhyOnStandardError()
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].contains("COM 200") && said[0].contains(reason), qPrintable(said[0]));
     }
+}
+
+// The far end goes away while the port stands open and idle: the next tick
+// of the clock closes the port and says so, as a failed opening does, and
+// the menus follow.
+void TestPortCommands::idleLineThatHangsUpClosesAtTheNextTick()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    QVERIFY(f.openPort());
+    w.statusClock().Timer1_Timer();
+    QVERIFY(w.ui.MENUE_CLOSE->isEnabled());
+    const QString device = f.line.devicePath();
+
+    StandardErrorCapture standardError;
+    f.line.hangUp();
+    QSignalSpy ticks(w.ui.Timer1, &QTimer::timeout);
+    QVERIFY(ticks.wait(kClockPeriodMs + 1000));
+
+    QVERIFY(!w.ui.MSComm1->PortOpen());
+    QCOMPARE(w.windowTitle(), QStringLiteral("COM 1 getrennt"));
+    QCOMPARE(w.ui.Timer1->interval(), kNoticeHoldMs);
+    QCOMPARE(standardError.lines(),
+             QStringList{QStringLiteral("zelo: COM 1 (%1) closed: the line hung up").arg(device)});
+    QVERIFY(w.ui.MENUE_PORT->isEnabled());
+    QVERIFY(w.ui.MENUE_OPEN->isEnabled());
+    QVERIFY(!w.ui.MENUE_CLOSE->isEnabled());
+    QVERIFY(f.boxes.messages.empty());
+
+    // A line back under the port number opens at once.
+    PseudoTerminal again;
+    QVERIFY(again.bindAs(1));
+    w.ui.MENUE_OPEN->trigger();
+    QVERIFY(w.ui.MSComm1->PortOpen());
+    QCOMPARE(w.ui.MSComm1->devicePath(), again.devicePath());
 }
 
 void TestPortCommands::openWhileOpenShowsNothing()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "fakeline.h"
 #include "pseudoterminal.h"
 
 #include "linesettings.h"
@@ -37,6 +38,28 @@ struct LineOnPortOne {
     bool open() { return bound && port.setPortOpen(true).ok(); }
 };
 
+// A pseudo-terminal bound as COM 1 and a serial layer that reads the line's
+// time from a test's clock and driver.
+struct LineOnFakeTime {
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    bool bound = line.bindAs(1);
+    FakeLineTime time;
+    SerialControl port{time};
+
+    bool open() { return bound && port.setPortOpen(true).ok(); }
+    bool sendFrame(const QByteArray &frame)
+    {
+        port.beginFrame();
+        for (char byte : frame)
+            if (!port.setOutput(QString(QChar(uchar(byte)))).ok())
+                return false;
+        return true;
+    }
+};
+
+const QByteArray kFrame = QByteArray::fromHex("ff010008002029");
+
 // What the far end of a full line does while the program waits for room.
 enum class FarEnd { ReadsLater, NeverReads, HangsUp };
 
@@ -71,6 +94,16 @@ private slots:
     void opensOnlySerialLines_data();
     void opensOnlySerialLines();
     void lockFileNameIsTheOneTheSerialLayerTakes();
+    void rateBetweenTheNamedOnesReachesDeviceAndPace();
+    void speedTheDeviceRunsMustBeTheOneAskedFor_data();
+    void speedTheDeviceRunsMustBeTheOneAskedFor();
+    void idleLineThatHangsUpIsClosedByTheWatch();
+    void failedLineIsClosedWithoutWhatItHolds();
+    void closeWaitsForTheDriverWithinItsBound_data();
+    void closeWaitsForTheDriverWithinItsBound();
+    void closeOnAFullLineThrowsItsQueueAway();
+    void accountStartsAfresh_data();
+    void accountStartsAfresh();
 };
 
 void TestSerialControl::startsClosedOnPortOneAt2400()
@@ -148,6 +181,23 @@ void TestSerialControl::lineSettingsText_data()
     QTest::newRow("baud past any int") << "99999999999,n,8,1"
                                        << ""
                                        << "baud rate";
+    // No serial line runs slower than 50 baud or faster than 4,000,000.
+    QTest::newRow("baud 1") << "1,n,8,1"
+                            << ""
+                            << "baud rate \"1\" cannot be set: serial lines run from 50 to "
+                               "4000000 baud";
+    QTest::newRow("baud 49") << "49,n,8,1"
+                             << ""
+                             << "baud rate \"49\"";
+    QTest::newRow("baud 50, the slowest") << "50,n,8,1"
+                                          << "50,n,8,1"
+                                          << "";
+    QTest::newRow("baud 4000000, the fastest") << "4000000,n,8,1"
+                                               << "4000000,n,8,1"
+                                               << "";
+    QTest::newRow("baud 4000001") << "4000001,n,8,1"
+                                  << ""
+                                  << "baud rate \"4000001\"";
 }
 
 void TestSerialControl::lineSettingsText()
@@ -348,12 +398,12 @@ void TestSerialControl::fullLineWaitsForRoom()
     });
     QElapsedTimer clock;
     clock.start();
-    StallBudget budget = f.port.stallBudget();
-    const SerialResult written = f.port.setOutput(QStringLiteral("A"), budget);
+    f.port.beginFrame();
+    const SerialResult written = f.port.setOutput(QStringLiteral("A"));
     const qint64 waited = clock.elapsed();
     far.join();
     // The wait came out of the frame's budget, which the next bytes share.
-    QVERIFY(budget.left <= budget.whole - kFarEndPause);
+    QVERIFY(f.port.lineClock().stallLeft() <= f.port.lineClock().stallBound() - kFarEndPause);
 
     QVERIFY2(written.ok() == sent, qPrintable(written.error));
     QCOMPARE(f.port.PortOpen(), sent);
@@ -447,9 +497,9 @@ void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    StallBudget budget = f.port.stallBudget(); // one budget for the whole burst
+    f.port.beginFrame(); // one budget for the whole burst
     int sent = 0;
-    while (sent < kBytes && f.port.setOutput(QString(QChar(sent % 256)), budget).ok())
+    while (sent < kBytes && f.port.setOutput(QString(QChar(sent % 256))).ok())
         ++sent;
     done = sent < kBytes;
     far.join();
@@ -457,7 +507,8 @@ void TestSerialControl::readerAtTheWiresPaceIsNeverDeclaredDead()
     QCOMPARE(sent, kBytes);
     QVERIFY(f.port.PortOpen());
     QCOMPARE(arrived.size(), kBytes);
-    QCOMPARE(budget.left, std::chrono::nanoseconds(budget.whole));
+    QCOMPARE(f.port.lineClock().stallLeft(),
+             std::chrono::nanoseconds(f.port.lineClock().stallBound()));
 }
 
 void TestSerialControl::onlySerialLinesAndTerminalSlaves_data()
@@ -549,6 +600,177 @@ void TestSerialControl::lockFileNameIsTheOneTheSerialLayerTakes()
     QCOMPARE(lockFileName(QStringLiteral("/dev/pts/3")), QStringLiteral("LCK..pts_3"));
     QCOMPARE(lockFileName(QStringLiteral("/srv/lines/head")),
              QStringLiteral("LCK.._srv_lines_head"));
+}
+
+// A rate that the terminal interface does not name goes to the device as a
+// number, and the pace follows what the device reports back.
+void TestSerialControl::rateBetweenTheNamedOnesReachesDeviceAndPace()
+{
+    LineOnPortOne f;
+    QVERIFY(f.open());
+    const SerialResult changed = f.port.setSettings("12345,n,8,1");
+    QVERIFY2(changed.ok(), qPrintable(changed.error));
+    QCOMPARE(f.port.lineClock().byteTime(), byteTimeOnTheWire({12345, 'n', 8, 1}));
+
+    QFile device(f.line.devicePath());
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    termios mode{};
+    QCOMPARE(::tcgetattr(device.handle(), &mode), 0);
+    QVERIFY(::cfgetospeed(&mode) != speed_t(B2400));
+}
+
+void TestSerialControl::speedTheDeviceRunsMustBeTheOneAskedFor_data()
+{
+    QTest::addColumn<int>("running");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("exactly") << 2400 << 2400 << true;
+    QTest::newRow("2 % fast") << 2448 << 2400 << true;
+    QTest::newRow("2 % slow") << 112896 << 115200 << true;
+    QTest::newRow("just over 2 % fast") << 2449 << 2400 << false;
+    QTest::newRow("a driver's fallback to 9600") << 9600 << 2400 << false;
+    QTest::newRow("a UART's fastest instead") << 115200 << 4000000 << false;
+    QTest::newRow("a UART's slowest instead") << 110 << 50 << false;
+}
+
+// A device that runs another speed than the one asked for is refused; one
+// within 2 % runs the line, and the pace follows what it reports.
+void TestSerialControl::speedTheDeviceRunsMustBeTheOneAskedFor()
+{
+    QFETCH(int, running);
+    QFETCH(int, asked);
+    QFETCH(bool, taken);
+    QCOMPARE(runsAtRate(running, asked), taken);
+}
+
+// The far end goes away while nothing is sent: the watch closes the port,
+// says why, and the lock goes with it.
+void TestSerialControl::idleLineThatHangsUpIsClosedByTheWatch()
+{
+    LineOnPortOne f;
+    QVERIFY(f.open());
+    QVERIFY(f.port.watchLine().ok());
+    QVERIFY(f.port.PortOpen());
+    const QString lock = QStringLiteral("/run/lock/") + lockFileName(f.line.devicePath());
+    const bool locked = QFileInfo::exists(lock);
+
+    f.line.hangUp();
+    const SerialResult watched = f.port.watchLine();
+    QVERIFY(!watched.ok());
+    QCOMPARE(watched.error,
+             QStringLiteral("COM 1 (%1) closed: the line hung up").arg(f.line.devicePath()));
+    QVERIFY(!f.port.PortOpen());
+    if (locked)
+        QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(f.port.watchLine().ok()); // a closed port has nothing to watch
+}
+
+// A line declared stalled is closed at once: what it still holds is thrown
+// away, not left for the kernel's close to wait on.
+void TestSerialControl::failedLineIsClosedWithoutWhatItHolds()
+{
+    LineOnPortOne f;
+    QVERIFY(f.bound);
+    const int filled = f.line.fillDriverBuffer();
+    QVERIFY(filled > 0);
+    QVERIFY(f.port.setPortOpen(true).ok());
+    f.port.setWriteWait(std::chrono::milliseconds(300));
+
+    f.port.beginFrame();
+    const SerialResult written = f.port.setOutput(QStringLiteral("A"));
+    QVERIFY(!written.ok());
+    QVERIFY2(written.error.contains("stalled"), qPrintable(written.error));
+    QVERIFY(!f.port.PortOpen());
+    const QByteArray arrived = f.line.drain(300);
+    QVERIFY2(arrived.size() < filled, qPrintable(QString::number(arrived.size())));
+}
+
+void TestSerialControl::closeWaitsForTheDriverWithinItsBound_data()
+{
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("clearsAfterMs"); // -1: never
+
+    QTest::newRow("the driver empties") << 7 << 40;
+    QTest::newRow("cdc-acm's 10,240 until the transfer is done") << 10240 << 80;
+    QTest::newRow("a count that never falls") << 10240 << -1;
+}
+
+// "close" lets the last frame go out first, within its wire time and the
+// stall bound, whatever the driver answers.
+void TestSerialControl::closeWaitsForTheDriverWithinItsBound()
+{
+    QFETCH(int, reported);
+    QFETCH(int, clearsAfterMs);
+    LineOnFakeTime f;
+    QVERIFY(f.open());
+    QVERIFY(f.sendFrame(kFrame));
+    f.time.report(reported, clearsAfterMs < 0 ? std::nullopt
+                                              : std::optional<std::chrono::nanoseconds>(
+                                                    std::chrono::milliseconds(clearsAfterMs)));
+    const auto bound = f.port.lineClock().drainBound();
+    const auto sleptBefore = f.time.slept;
+
+    QVERIFY(f.port.setPortOpen(false).ok());
+    QVERIFY(!f.port.PortOpen());
+    const auto slept = f.time.slept - sleptBefore;
+    QVERIFY(slept <= bound);
+    if (clearsAfterMs < 0)
+        QCOMPARE(slept, bound);
+    else
+        QCOMPARE(f.line.read(kFrame.size()), kFrame);
+}
+
+// A line that has not drained within the bound counts as stalled: "close"
+// throws away what it still holds instead of leaving it to the kernel's
+// close to wait on.
+void TestSerialControl::closeOnAFullLineThrowsItsQueueAway()
+{
+    LineOnFakeTime f;
+    QVERIFY(f.bound);
+    const int filled = f.line.fillDriverBuffer();
+    QVERIFY(filled > 0);
+    QVERIFY(f.open());
+    f.time.report(10240);
+
+    QVERIFY(f.port.setPortOpen(false).ok());
+    QVERIFY(!f.port.PortOpen());
+    const QByteArray arrived = f.line.drain(300);
+    QVERIFY2(arrived.size() < filled, qPrintable(QString::number(arrived.size())));
+}
+
+void TestSerialControl::accountStartsAfresh_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::newRow("closed") << "close";
+    QTest::newRow("far end gone while idle") << "hang up";
+    QTest::newRow("new settings") << "settings";
+}
+
+// After a burst at 50 baud the account holds more than a second of wire
+// time; on close and on new settings it starts afresh.
+void TestSerialControl::accountStartsAfresh()
+{
+    QFETCH(QString, event);
+    LineOnFakeTime f;
+    QVERIFY(f.port.setSettings("50,n,8,1").ok());
+    QVERIFY(f.open());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(f.sendFrame(kFrame));
+    QVERIFY(f.port.lineClock().wireTimeLeft() > std::chrono::seconds(1));
+    QVERIFY(f.port.lineClock().queuedWorth(10240) > 0);
+
+    if (event == "close") {
+        QVERIFY(f.port.setPortOpen(false).ok());
+    } else if (event == "hang up") {
+        f.line.hangUp();
+        QVERIFY(!f.port.watchLine().ok());
+    } else {
+        QVERIFY(f.port.setSettings("9600,n,8,1").ok());
+        QCOMPARE(f.port.lineClock().byteTime(), byteTimeOnTheWire({9600, 'n', 8, 1}));
+    }
+    QCOMPARE(f.port.lineClock().wireTimeLeft(), std::chrono::nanoseconds::zero());
+    QCOMPARE(f.port.lineClock().queuedWorth(10240), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSerialControl)

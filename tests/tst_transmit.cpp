@@ -329,11 +329,14 @@ void TestTransmit::lineThatNeverReadsFailsAfterTheWait()
     QVERIFY2(cut.endsWith(QLatin1Char(',') + mark), qPrintable(cut));
     QCOMPARE(lines, QStringList(frames - 1, QStringLiteral("FF,0,0,0,0,0,0,")));
 
-    // Every byte before the refused one is on the line, in order.
+    // What reaches the far end comes in order; what the dead line still held
+    // was thrown away at the close, so the close did not wait for it.
     const int cutEntries = int(cut.chopped(mark.size()).count(QLatin1Char(',')));
     const QByteArray frame = QByteArray::fromHex("ff000000000000");
-    QCOMPARE(f.line.drain(500).toHex(),
-             (frame.repeated(frames - 1) + frame.left(cutEntries - 1)).toHex());
+    const QByteArray handedOver = frame.repeated(frames - 1) + frame.left(cutEntries - 1);
+    const QByteArray arrived = f.line.drain(500);
+    QVERIFY2(arrived.size() < handedOver.size(), qPrintable(QString::number(arrived.size())));
+    QCOMPARE(arrived.toHex(), handedOver.left(arrived.size()).toHex());
 
     // The program goes on: the port reads closed, and opens again.
     f.window.ui.Command_ZELO_TX->click();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "statusclock.h"
 
+#include "portdirectory.h"
 #include "serialcontrol.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ QString timeOfDayFormat(const QLocale &locale)
 
 } // namespace
 
-StatusClock::StatusClock(QWidget &window, QTimer &Timer1, const SerialControl &MSComm1,
+StatusClock::StatusClock(QWidget &window, QTimer &Timer1, SerialControl &MSComm1,
                          QAction &MENUE_PORT, QAction &MENUE_OPEN, QAction &MENUE_CLOSE)
     : m_window(window), m_timer(Timer1), m_port(MSComm1), m_menuPort(MENUE_PORT),
       m_menuOpen(MENUE_OPEN), m_menuClose(MENUE_CLOSE)
@@ -44,9 +45,17 @@ QString StatusClock::clockCaption(const QTime &time, const QLocale &locale, int 
 
 void StatusClock::Timer1_Timer()
 {
-    m_window.setWindowTitle(
-        clockCaption(QTime::currentTime(), QLocale::system(), m_port.CommPort()));
-    m_timer.setInterval(kClockPeriodMs);
+    // A line that went away while idle closes its port here, within a tick,
+    // with a notice as for a port that does not open.
+    const SerialResult line = m_port.watchLine();
+    if (line.ok()) {
+        m_window.setWindowTitle(
+            clockCaption(QTime::currentTime(), QLocale::system(), m_port.CommPort()));
+        m_timer.setInterval(kClockPeriodMs);
+    } else {
+        reportRefusal(line);
+        holdNotice(portName(m_port.CommPort()) + QStringLiteral(" getrennt"));
+    }
     const bool open = m_port.PortOpen();
     m_menuPort.setEnabled(!open);
     m_menuOpen.setEnabled(!open);

@@ -18,11 +18,13 @@ inline constexpr int kNoticeHoldMs = 3000;
 
 // The status clock `Timer1_Timer`: the time of day and the port number in
 // the window caption once a second, and the menu items that follow the port
-// state. A notice written with holdNotice stands until the next tick.
+// state. A notice written with holdNotice stands until the next tick. Each
+// tick also looks whether the open port's line is still there
+// (SerialControl::watchLine) and, when it went away, shows "COM n getrennt".
 class StatusClock
 {
 public:
-    StatusClock(QWidget &window, QTimer &Timer1, const SerialControl &MSComm1, QAction &MENUE_PORT,
+    StatusClock(QWidget &window, QTimer &Timer1, SerialControl &MSComm1, QAction &MENUE_PORT,
                 QAction &MENUE_OPEN, QAction &MENUE_CLOSE);
 
     void Timer1_Timer();
@@ -35,7 +37,7 @@ public:
 private:
     QWidget &m_window;
     QTimer &m_timer;
-    const SerialControl &m_port;
+    SerialControl &m_port;
     QAction &m_menuPort;
     QAction &m_menuOpen;
     QAction &m_menuClose;

@@ -72,12 +72,12 @@ void Transmit::Command_ZELO_TX_Click()
     m_frame.write(ChecksumField, bytes[ChecksumField]);
 
     const Nesting nesting(m_depth, m_deepest);
-    StallBudget budget = m_port.stallBudget();
+    m_port.beginFrame();
     // No events run during a send, so the line goes into the log once, whole.
     QString line;
     for (std::uint8_t byte : bytes) {
         line += writeFieldValue(byte) + kEntrySeparator;
-        const SerialResult written = m_port.setOutput(QString(QChar(byte)), budget);
+        const SerialResult written = m_port.setOutput(QString(QChar(byte)));
         if (!written.ok()) {
             m_log.append(line + cutShortMark(written.cause) + kLineEnd);
             m_clock.holdNotice(written.error);

@@ -3,13 +3,13 @@
 
 #include "portlookup.h"
 
+#include <QScopedValueRollback>
+
 #include <cstdio>
 
-#include <algorithm>
-#include <cstdint>
-#include <thread>
-
 #ifdef ZELO_UNIX_LINE
+#include "linewrite.h"
+
 #include <termios.h>
 #endif
 
@@ -35,12 +35,6 @@ QSerialPort::Parity parityOf(char letter)
 
 } // namespace
 
-std::chrono::nanoseconds byteTimeOnTheWire(const LineSettings &settings)
-{
-    const int bits = 1 + settings.dataBits + (settings.parity == 'n' ? 0 : 1) + settings.stopBits;
-    return std::chrono::nanoseconds(std::int64_t(bits) * 1'000'000'000 / settings.baudRate);
-}
-
 void reportRefusal(const SerialResult &result)
 {
     if (result.ok())
@@ -51,20 +45,22 @@ void reportRefusal(const SerialResult &result)
     std::fflush(stderr);
 }
 
-SerialControl::SerialControl(QObject *parent) : QObject(parent)
+SerialControl::SerialControl(QObject *parent) : SerialControl(LineClock::systemSource(), parent) {}
+
+SerialControl::SerialControl(LineClock::Source &lineSource, QObject *parent)
+    : QObject(parent), m_lineClock(lineSource)
 {
     m_port.setReadBufferSize(0);
     // A line that breaks while open closes the port, so PortOpen reads false.
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError && m_port.isOpen())
-            m_port.close();
+        if (error == QSerialPort::ResourceError)
+            closeAfterFailure();
     });
 }
 
 SerialControl::~SerialControl()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    closeInOrder();
 }
 
 bool SerialControl::PortOpen() const
@@ -75,8 +71,7 @@ bool SerialControl::PortOpen() const
 SerialResult SerialControl::setPortOpen(bool open)
 {
     if (!open) {
-        if (m_port.isOpen())
-            m_port.close();
+        closeInOrder();
         return SerialResult::done();
     }
     if (m_port.isOpen())
@@ -155,6 +150,9 @@ SerialResult SerialControl::setSettings(const QString &text)
         return SerialResult::refused(*why);
     const auto &settings = std::get<LineSettings>(parsed);
     if (m_port.isOpen()) {
+        // The last frame goes out at the speed it was sent for.
+        if (!m_lineClock.drain(descriptor()))
+            discardOutput();
         const SerialResult applied = apply(settings);
         if (!applied.ok()) {
             ignoreRefusal(apply(m_settings));
@@ -204,16 +202,24 @@ SerialResult SerialControl::apply(const LineSettings &settings)
                     .arg(portName(m_commPort)));
     }
 #endif
+    // The pace follows the speed the driver really runs, as far as it says.
+    LineSettings running = settings;
+#ifdef ZELO_UNIX_LINE
+    if (const int speed = lineSpeed(descriptor()); speed > 0) {
+        if (!runsAtRate(speed, settings.baudRate))
+            return SerialResult::refused(
+                QStringLiteral("baud rate %1 cannot be set on %2: the device runs %3 baud")
+                    .arg(settings.baudRate)
+                    .arg(portName(m_commPort))
+                    .arg(speed));
+        running.baudRate = speed;
+    }
+#endif
+    m_lineClock.restart(running);
     return SerialResult::done();
 }
 
 SerialResult SerialControl::setOutput(const QString &oneCharacter)
-{
-    StallBudget budget = stallBudget();
-    return setOutput(oneCharacter, budget);
-}
-
-SerialResult SerialControl::setOutput(const QString &oneCharacter, StallBudget &budget)
 {
     if (oneCharacter.size() != 1 || oneCharacter.at(0).unicode() > 0xFF)
         return SerialResult::refused(
@@ -221,48 +227,92 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter, StallBudget &
     if (!m_port.isOpen())
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is not open"));
 
-    keepPaceWithTheWire();
+    m_lineClock.beforeByte();
     const char byte = static_cast<char>(oneCharacter.at(0).unicode());
 #ifndef ZELO_UNIX_LINE
-    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(budget.left).count();
+    const auto waitMs =
+        std::chrono::ceil<std::chrono::milliseconds>(m_lineClock.stallLeft()).count();
     const bool sent = m_port.write(&byte, 1) == 1 && m_port.waitForBytesWritten(int(waitMs));
     const QString failure = sent ? QString() : m_port.errorString();
 #else
     // Straight to the driver, so the frame is on the line in order even if
     // the program ends right after.
-    const QString failure = writeByteWithin(int(m_port.handle()), byte, budget);
+    const QString failure = writeByteWithin(descriptor(), byte, m_lineClock);
 #endif
     if (!failure.isEmpty())
         return failWhileOpen(failure);
-    m_wireFreeAt =
-        std::max(m_wireFreeAt, std::chrono::steady_clock::now()) + byteTimeOnTheWire(m_settings);
+    m_lineClock.byteWritten();
     return SerialResult::done();
 }
 
-// A pseudo-terminal passes bytes on at once whatever its baud rate, and a
-// driver's buffer takes thousands of bytes: the pace has to come from here,
-// or the log runs far ahead of the wire and a full buffer stalls a live line.
-void SerialControl::keepPaceWithTheWire()
+SerialResult SerialControl::watchLine()
 {
-    using namespace std::chrono;
-    const nanoseconds perByte = byteTimeOnTheWire(m_settings);
-    const auto now = steady_clock::now();
-    m_wireFreeAt = std::max(m_wireFreeAt, now);
 #ifdef ZELO_UNIX_LINE
-    // A real port's driver may hold more than this account says.
-    m_wireFreeAt =
-        std::max(m_wireFreeAt, now + perByte * bytesQueuedInDriver(int(m_port.handle())));
+    if (!m_port.isOpen())
+        return SerialResult::done();
+    const QString gone = lineGone(descriptor());
+    if (gone.isEmpty())
+        return SerialResult::done();
+    const QString device = m_devicePath;
+    closeAfterFailure();
+    return SerialResult::refused(
+        QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), device, gone));
+#else
+    // Qt Serial Port reports a vanished device itself (errorOccurred).
+    return SerialResult::done();
 #endif
-    const nanoseconds ahead = m_wireFreeAt - now;
-    const nanoseconds allowed = perByte * kBytesAheadOfTheWire;
-    if (ahead > allowed)
-        std::this_thread::sleep_for(ahead - allowed);
+}
+
+// The kernel's close waits for the driver to empty its buffer, up to the
+// driver's closing wait (30 s for many): what is still queued goes first.
+void SerialControl::closeAfterFailure()
+{
+    // A close that fails to restore the mode of a dead line reports an
+    // error, which comes back here while the port still reads open.
+    if (!m_port.isOpen() || m_closing)
+        return;
+    const QScopedValueRollback closing(m_closing, true);
+    discardOutput();
+    m_port.close();
+    m_lineClock.restart(m_settings);
+}
+
+// Restoring the line's first mode changes its speed at once: the last frame
+// must be on the wire before, or its tail goes out garbled.
+void SerialControl::closeInOrder()
+{
+    if (!m_port.isOpen() || m_closing)
+        return;
+    const QScopedValueRollback closing(m_closing, true);
+    if (!m_lineClock.drain(descriptor()))
+        discardOutput();
+    m_port.close();
+    m_lineClock.restart(m_settings);
+}
+
+void SerialControl::discardOutput()
+{
+#ifdef ZELO_UNIX_LINE
+    // Straight to the driver: a dead line's refusal must not come back as
+    // an error of the port while it closes.
+    discardQueuedOutput(descriptor());
+#else
+    m_port.clear(QSerialPort::Output);
+#endif
+}
+
+int SerialControl::descriptor() const
+{
+#ifdef ZELO_UNIX_LINE
+    return int(m_port.handle());
+#else
+    return -1;
+#endif
 }
 
 SerialResult SerialControl::failWhileOpen(const QString &reason)
 {
-    if (m_port.isOpen())
-        m_port.close();
+    closeAfterFailure();
     return SerialResult::writeFailed(
         QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason), reason);
 }

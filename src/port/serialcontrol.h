@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "lineclock.h"
 #include "linesettings.h"
-#include "linewrite.h"
 #include "portdirectory.h"
 
 #include <QObject>
@@ -12,20 +12,6 @@
 #include <chrono>
 
 namespace zelo {
-
-// How long the bytes of one frame may wait, all together, for room in the
-// driver's buffer before the port counts as stuck. Bytes never go out faster
-// than the line carries them, so a live line never keeps them waiting.
-inline constexpr std::chrono::milliseconds kWriteWait{2000};
-
-// How far output may run ahead of the wire, in bytes: one command frame. A
-// single frame goes out at once; a burst of them goes at the line's own pace,
-// so what the log shows as sent is at most one frame behind on the wire.
-inline constexpr int kBytesAheadOfTheWire = 7;
-
-// How long the line takes to carry one byte: start bit, data bits, parity
-// bit and stop bits at the baud rate.
-std::chrono::nanoseconds byteTimeOnTheWire(const LineSettings &settings);
 
 // What an operation of the serial layer came to: empty when it was done,
 // otherwise why it was refused. Callers that ignore refusals say so with
@@ -60,13 +46,18 @@ class SerialControl : public QObject
 
 public:
     explicit SerialControl(QObject *parent = nullptr);
+    // Reads the line's time and the driver's count from `lineSource`.
+    explicit SerialControl(LineClock::Source &lineSource, QObject *parent = nullptr);
     ~SerialControl() override;
 
     // True exactly while the port is open. A port that failed while open (the
     // adapter pulled out, the far end hung up) reads false from the next
-    // write on.
+    // write or the next watchLine on.
     bool PortOpen() const;
-    // true: opens port CommPort with the current Settings; false: closes it.
+    // true: opens port CommPort with the current Settings; false: closes it,
+    // once the last frame is on the wire or the line has lagged the stall
+    // bound behind it (LineClock::drain); what is still queued then is
+    // thrown away.
     SerialResult setPortOpen(bool open);
     // The second half of opening: opens `device`, found and checked for port
     // CommPort, and refuses it if what opens is not the device checked.
@@ -77,21 +68,28 @@ public:
     SerialResult setCommPort(qint16 portNumber);
 
     QString Settings() const { return formatLineSettings(m_settings); }
-    // Takes effect at once on an open port.
+    // Takes effect at once on an open port, after the last frame has
+    // drained as for a close. A baud rate the device does not take, or runs
+    // at another speed, is refused.
     SerialResult setSettings(const QString &text);
 
+    // A frame begins: its bytes share one stall budget of the write wait.
+    void beginFrame() { m_lineClock.beginFrame(); }
     // One character whose code is a byte value; the byte is handed to the
     // operating system before this returns, but no sooner than the line can
     // carry it (kBytesAheadOfTheWire). While the driver's buffer is full it
-    // waits for room, taking the wait from `budget`; a port that keeps it
-    // waiting past the budget, or reports an error, is closed. The bytes of
-    // one frame share one budget, so a stalled line holds a frame up for the
-    // write wait at most.
-    SerialResult setOutput(const QString &oneCharacter, StallBudget &budget);
-    // One byte with a budget of its own.
+    // waits for room, taking the wait from the frame's stall budget; a port
+    // that keeps it waiting past the budget, or reports an error, is closed
+    // and what it still holds thrown away. So a stalled line holds a frame
+    // up for the write wait at most.
     SerialResult setOutput(const QString &oneCharacter);
-    StallBudget stallBudget() const { return StallBudget(m_writeWait); }
-    void setWriteWait(std::chrono::milliseconds bound) { m_writeWait = bound; }
+    void setWriteWait(std::chrono::milliseconds bound) { m_lineClock.setStallBound(bound); }
+    const LineClock &lineClock() const { return m_lineClock; }
+
+    // Closes the port when its line hung up or its device went away while
+    // it stood idle, and says why; done while the line is there. Does not
+    // wait.
+    SerialResult watchLine();
 
     // The device the open port runs on (empty while closed).
     QString devicePath() const;
@@ -100,15 +98,17 @@ private:
     SerialResult apply(const LineSettings &settings);
     SerialResult failWhileOpen(const QString &reason);
     QString whyNotOpened(const QString &path) const;
-    void keepPaceWithTheWire();
+    void closeInOrder();
+    void closeAfterFailure();
+    void discardOutput();
+    int descriptor() const;
 
     QSerialPort m_port;
     QString m_devicePath;
     qint16 m_commPort = 1;
     LineSettings m_settings = kDefaultLineSettings;
-    std::chrono::milliseconds m_writeWait = kWriteWait;
-    // When the line will have carried every byte handed out so far.
-    std::chrono::steady_clock::time_point m_wireFreeAt;
+    LineClock m_lineClock;
+    bool m_closing = false;
 };
 
 } // namespace zelo

@@ -4,13 +4,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace zelo {
 
 namespace {
-
-constexpr int kHighestBaudRate = 4000000;
 
 // Every number of the text is read the same way: decimal digits alone,
 // leading zeros allowed, no sign.
@@ -49,9 +48,9 @@ std::variant<LineSettings, QString> parseLineSettings(const QString &text)
     const std::optional<int> dataBits = readNumber(data);
     const std::optional<int> stopBits = readNumber(stop);
 
-    if (!within(baudRate, 1, kHighestBaudRate))
-        return QStringLiteral("baud rate \"%1\" cannot be set: give a whole number from 1 to %2")
-            .arg(baud, QString::number(kHighestBaudRate));
+    if (!within(baudRate, kLowestBaudRate, kHighestBaudRate))
+        return QStringLiteral("baud rate \"%1\" cannot be set: serial lines run from %2 to %3 baud")
+            .arg(baud, QString::number(kLowestBaudRate), QString::number(kHighestBaudRate));
     if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity))
         return QStringLiteral("parity \"%1\" is unknown: use n, e, o, m or s")
             .arg(parts[1].trimmed());
@@ -60,6 +59,11 @@ std::variant<LineSettings, QString> parseLineSettings(const QString &text)
     if (!within(stopBits, 1, 2))
         return QStringLiteral("stop bits \"%1\" cannot be set: use 1 or 2").arg(stop);
     return LineSettings{*baudRate, parity.at(0).toLatin1(), *dataBits, *stopBits};
+}
+
+bool runsAtRate(int running, int asked)
+{
+    return std::abs(qint64(running) - asked) * 50 <= asked;
 }
 
 QString formatLineSettings(const LineSettings &settings)
