@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace zelo {
 
 using namespace std::chrono;
@@ -20,7 +24,20 @@ class SystemSource final : public LineClock::Source
 {
 public:
     LineClock::TimePoint now() override { return steady_clock::now(); }
-    void sleepFor(nanoseconds span) override { std::this_thread::sleep_for(span); }
+    void sleepFor(nanoseconds span) override
+    {
+#ifdef __linux__
+        // The pace sleeps a byte's time or less, often: the kernel's default
+        // timer slack (50 us) on each of them would add up to a slower line.
+        const int slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+        std::this_thread::sleep_for(span);
+        if (slack > 0)
+            ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
+#else
+        std::this_thread::sleep_for(span);
+#endif
+    }
     int queuedInDriver([[maybe_unused]] int descriptor) override
     {
 #ifdef ZELO_UNIX_LINE
