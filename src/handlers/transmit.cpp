@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "transmit.h"
 
+#include "announcer.h"
 #include "dialogs.h"
 #include "framecheck.h"
 #include "logbox.h"
@@ -68,17 +69,24 @@ void Transmit::Command_ZELO_TX_Click()
 
     const Nesting nesting(m_depth, m_deepest);
     StallBudget budget = m_port.stallBudget();
+    QString line;
     for (std::uint8_t byte : bytes) {
-        m_log.append(writeFieldValue(byte) + kEntrySeparator);
+        const QString entry = writeFieldValue(byte) + kEntrySeparator;
+        m_log.append(entry);
+        line += entry;
         const SerialResult written = m_port.setOutput(QString(QChar(byte)), budget);
         if (!written.ok()) {
             m_log.append(cutShortMark(written.cause) + kLineEnd);
+            if (m_announcer)
+                m_announcer->announce(line + cutShortMark(written.cause));
             m_clock.holdNotice(written.error);
             reportRefusal(written);
             return;
         }
     }
     m_log.append(kLineEnd);
+    if (m_announcer)
+        m_announcer->announce(line.chopped(kEntrySeparator.size()));
     // A click taken here runs its send nested in this one. At the bound the
     // pass is left out: input stays queued, in order, for the pass of the
     // send below, instead of stacking sends without end.

@@ -3,6 +3,7 @@
 
 #include "hauptdesign.h"
 #include "hilfe1.h"
+#include "menukeys.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -24,6 +25,8 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
     : m_modalDialogs(this), m_boxes(boxes ? *boxes : m_modalDialogs)
 {
     ui.build(*this);
+    m_notice = new SpokenNotice(this);
+    new MenuKeys(*this);
 
     m_frame = std::make_unique<FrameRegister>(ui.Text_B0);
     m_clock = std::make_unique<StatusClock>(*this, *ui.Timer1, *ui.MSComm1, *ui.MENUE_PORT,
@@ -36,6 +39,11 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
         *ui.MSComm1, *m_clock, endProgram ? std::move(endProgram) : endWholeProgram);
     m_portSelection = std::make_unique<PortSelection>(*ui.MSComm1, m_boxes);
     wireEvents();
+    m_clock->announceThrough(*m_notice);
+    m_transmit->announceThrough(*m_notice);
+    m_presets->announceThrough(*m_notice);
+    m_stepping->announceThrough(*m_notice);
+    m_portCommands->announceThrough(*m_notice);
 
     ui.Timer1->start(design::kTimerStartMs);
 }

@@ -9,6 +9,7 @@
 #include "portcommands.h"
 #include "portselection.h"
 #include "serialcontrol.h"
+#include "spokennotice.h"
 #include "statusclock.h"
 #include "transmit.h"
 
@@ -43,11 +44,15 @@ public:
     PortCommands &portCommands() { return *m_portCommands; }
     PortSelection &portSelection() { return *m_portSelection; }
 
+    // What the handlers tell an operator who hears the program.
+    SpokenNotice &spokenNotice() { return *m_notice; }
+
 private:
     void wireEvents();
 
     ModalDialogs m_modalDialogs;
     Dialogs &m_boxes;
+    SpokenNotice *m_notice = nullptr;
     std::unique_ptr<FrameRegister> m_frame;
     std::unique_ptr<StatusClock> m_clock;
     std::unique_ptr<Transmit> m_transmit;
