@@ -6,6 +6,7 @@
 #include "windowfixture.h"
 #include "windowtest.h"
 
+#include "hilfe1.h"
 #include "logbox.h"
 #include "portdirectory.h"
 
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -134,6 +136,7 @@ private slots:
     void returnAndEnterPressTheFocusedButton_data();
     void returnAndEnterPressTheFocusedButton();
     void helpMenuHasASpokenName();
+    void focusComesBackFromTheHelpMenu();
 };
 
 void TestScreenReader::initTestCase()
@@ -553,6 +556,49 @@ void TestScreenReader::helpMenuHasASpokenName()
     QSignalSpy triggered(w.ui.MENUE_HILFE, &QAction::triggered);
     help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(triggered.size(), 1);
+}
+
+void TestScreenReader::focusComesBackFromTheHelpMenu()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *start = w.ui.Command_ZELO_TX;
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_F10);
+    QTRY_COMPARE(w.menuBar()->activeAction(), w.ui.MENUE_DATEI);
+    QTest::keyClick(w.menuBar(), Qt::Key_Left);
+    QCOMPARE(w.menuBar()->activeAction(), w.ui.MENUE_HILFE);
+
+    // The help window runs its own loop until it is closed; Escape is
+    // pressed in it once it is at the keyboard.
+    bool pressed = false;
+    QTimer presser;
+    presser.setInterval(20);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        HILFE1 *help = HILFE1::instance();
+        if (pressed || !help || QApplication::focusWidget() != help)
+            return;
+        pressed = true;
+        QTest::keyClick(help, Qt::Key_Escape);
+    });
+    presser.start();
+    QTimer::singleShot(30000, &presser, [] {
+        if (HILFE1 *stuck = HILFE1::instance())
+            stuck->close();
+    });
+    QTest::keyClick(w.menuBar(), Qt::Key_Return);
+    presser.stop();
+    QVERIFY(pressed);
+    QVERIFY(!HILFE1::instance());
+
+    // As the window manager does (offscreen nothing does it by itself).
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    // The keys reach the control that had them, not the menu bar.
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QVERIFY(!w.menuBar()->activeAction());
 }
 
 ZELO_WINDOW_TEST_MAIN(TestScreenReader)
