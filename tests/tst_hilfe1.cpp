@@ -610,8 +610,7 @@ void TestHilfe1::arrowKeysMoveByCell_data()
     const int control = int(Qt::ControlModifier);
     QTest::newRow("Right") << QList<int>{Qt::Key_Right} << "1,1";
     QTest::newRow("Right, Down") << QList<int>{Qt::Key_Right, Qt::Key_Down} << "2,1";
-    QTest::newRow("Down twice, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
-                                    << "2,0";
+    QTest::newRow("Down twice, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "2,0";
     QTest::newRow("Up to the header") << QList<int>{Qt::Key_Up} << "0,0";
     QTest::newRow("Up stays in the header") << QList<int>{Qt::Key_Up, Qt::Key_Up} << "0,0";
     QTest::newRow("Left stays in the first column") << QList<int>{Qt::Key_Left} << "1,0";
@@ -619,8 +618,8 @@ void TestHilfe1::arrowKeysMoveByCell_data()
     QTest::newRow("End, Right stays") << QList<int>{Qt::Key_End, Qt::Key_Right} << "1,7";
     QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "1,0";
     QTest::newRow("Ctrl+End") << QList<int>{Qt::Key_End | control} << "21,7";
-    QTest::newRow("Ctrl+End, Down stays") << QList<int>{Qt::Key_End | control, Qt::Key_Down}
-                                          << "21,7";
+    QTest::newRow("Ctrl+End, Down stays")
+        << QList<int>{Qt::Key_End | control, Qt::Key_Down} << "21,7";
     QTest::newRow("Ctrl+End, Ctrl+Home")
         << QList<int>{Qt::Key_End | control, Qt::Key_Home | control} << "0,0";
     QTest::newRow("Page Down") << QList<int>{Qt::Key_PageDown} << "21,0";

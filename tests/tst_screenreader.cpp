@@ -56,8 +56,7 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(watched);
-            if (spoken && spoken->role() == QAccessible::Notification &&
-                !spoken->state().invisible)
+            if (spoken && spoken->role() == QAccessible::Notification && !spoken->state().invisible)
                 notificationsShown() << spoken->text(QAccessible::Name);
         }
         return false;
@@ -96,8 +95,18 @@ QString lastLogLine(const HAUPT &window)
 }
 
 enum class Box { ByteField, InputBox };
-enum class Action { PadUp, PadUpAgain, Stepper, Transmit, ReturnOnTransmit, Opens, Closes,
-                    OpeningFails, LineFails, ButtonWithoutCommand };
+enum class Action {
+    PadUp,
+    PadUpAgain,
+    Stepper,
+    Transmit,
+    ReturnOnTransmit,
+    Opens,
+    Closes,
+    OpeningFails,
+    LineFails,
+    ButtonWithoutCommand
+};
 
 // What precedes the lone Alt press that must open the menu bar.
 enum class BeforeAlt { Nothing, AltAndEscape, AltTwice, TransmitRefused, AltF4, F10AndEscape };
@@ -200,8 +209,8 @@ void TestScreenReader::textBoxReadsWhole()
         QCOMPARE(reading->attributes(offset, &start, &end), QString());
         QCOMPARE(start, 0);
         QCOMPARE(end, count);
-        for (auto boundary : {QAccessible::LineBoundary, QAccessible::ParagraphBoundary,
-                              QAccessible::NoBoundary}) {
+        for (auto boundary :
+             {QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary}) {
             start = end = -1;
             QCOMPARE(reading->textAtOffset(offset, boundary, &start, &end), text);
             QCOMPARE(start, 0);
@@ -328,8 +337,8 @@ void TestScreenReader::actionIsHeard()
         const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
         QVERIFY(!w.ui.MSComm1->PortOpen());
         // The log line cut short, then the caption's notice.
-        expected = QStringLiteral("FF,write failed: %1, frame cut short. %2")
-                       .arg(reason, w.windowTitle());
+        expected =
+            QStringLiteral("FF,write failed: %1, frame cut short. %2").arg(reason, w.windowTitle());
         break;
     }
     case Action::ButtonWithoutCommand:

@@ -106,10 +106,7 @@ public:
     QWidget *helpWindow() const { return m_window; }
 
     // The cell the keyboard is on.
-    void setCurrent(int row, int column)
-    {
-        m_current = {row, column};
-    }
+    void setCurrent(int row, int column) { m_current = {row, column}; }
     bool isCurrent(int row, int column) const { return m_current == std::pair{row, column}; }
     QAccessibleInterface *focusChild() const override
     {

@@ -17,7 +17,8 @@ class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleEditableTextInterface
 {
 public:
-    explicit LineEditAccessible(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    explicit LineEditAccessible(QLineEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
     {}
 
     QString text(QAccessible::Text t) const override
@@ -167,10 +168,7 @@ public:
     {
         replaceText(startOffset, endOffset, QString());
     }
-    void insertText(int offset, const QString &text) override
-    {
-        replaceText(offset, offset, text);
-    }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
         if (edit()->isReadOnly())

@@ -21,7 +21,10 @@ public:
 
     bool isValid() const override { return m_owner && m_action; }
     QObject *object() const override { return m_action; }
-    QWindow *window() const override { return m_owner ? m_owner->window()->windowHandle() : nullptr; }
+    QWindow *window() const override
+    {
+        return m_owner ? m_owner->window()->windowHandle() : nullptr;
+    }
     QAccessibleInterface *parent() const override
     {
         return QAccessible::queryAccessibleInterface(m_owner);
