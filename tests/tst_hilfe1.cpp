@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "helpescape.h"
 #include "helptable.h"
 #include "helptableaccessible.h"
 #include "hilfe1.h"
@@ -691,31 +692,10 @@ void TestHilfe1::escapeCloses()
         QVERIFY(window.isNull());
         return;
     }
-    // The menu's window runs its own loop until it is closed; Escape is
-    // pressed in it once it is at the keyboard.
-    bool pressed = false;
-    QTimer presser;
-    presser.setInterval(20);
-    QObject::connect(&presser, &QTimer::timeout, [&] {
-        HILFE1 *window = HILFE1::instance();
-        if (pressed || !window || QApplication::focusWidget() != window)
-            return;
-        pressed = true;
-        QTest::keyClick(window, Qt::Key_Escape);
-    });
-    QTimer::singleShot(0, &presser, qOverload<>(&QTimer::start));
-    // Never hang the run if Escape fails to close it.
-    bool rescued = false;
-    QTimer::singleShot(30000, &presser, [&] {
-        if (HILFE1 *stuck = HILFE1::instance()) {
-            rescued = true;
-            stuck->close();
-        }
-    });
+    EscapeInHelpWindow escape;
     HelpWindow::MENUE_HILFE_Click();
-    presser.stop();
-    QVERIFY(pressed);
-    QVERIFY(!rescued);
+    QVERIFY(escape.pressed);
+    QVERIFY(!escape.rescued);
     QVERIFY(!HILFE1::instance());
 }
 

@@ -6,7 +6,7 @@
 #include "windowfixture.h"
 #include "windowtest.h"
 
-#include "hilfe1.h"
+#include "helpescape.h"
 #include "logbox.h"
 #include "portdirectory.h"
 
@@ -580,26 +580,10 @@ void TestScreenReader::focusComesBackFromTheHelpMenu()
     QTest::keyClick(w.menuBar(), Qt::Key_Left);
     QCOMPARE(w.menuBar()->activeAction(), w.ui.MENUE_HILFE);
 
-    // The help window runs its own loop until it is closed; Escape is
-    // pressed in it once it is at the keyboard.
-    bool pressed = false;
-    QTimer presser;
-    presser.setInterval(20);
-    QObject::connect(&presser, &QTimer::timeout, [&] {
-        HILFE1 *help = HILFE1::instance();
-        if (pressed || !help || QApplication::focusWidget() != help)
-            return;
-        pressed = true;
-        QTest::keyClick(help, Qt::Key_Escape);
-    });
-    presser.start();
-    QTimer::singleShot(30000, &presser, [] {
-        if (HILFE1 *stuck = HILFE1::instance())
-            stuck->close();
-    });
+    EscapeInHelpWindow escape;
     QTest::keyClick(w.menuBar(), Qt::Key_Return);
-    presser.stop();
-    QVERIFY(pressed);
+    QVERIFY(escape.pressed);
+    QVERIFY(!escape.rescued);
     QVERIFY(!HILFE1::instance());
 
     // As the window manager does (offscreen nothing does it by itself).
