@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "helptableaccessible.h"
 
+#include "accessiblefactory.h"
 #include "helptable.h"
 
 #include <QAccessibleWidget>
@@ -320,11 +321,7 @@ void focusHelpTableCell(QWidget *helpWindow, int row, int column)
 
 void installHelpWindowAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(helpWindowFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installFactoryOnce(helpWindowFactory);
 }
 
 } // namespace zelo

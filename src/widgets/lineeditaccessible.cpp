@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lineeditaccessible.h"
 
+#include "accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -232,11 +234,7 @@ QAccessibleInterface *lineEditFactory(const QString &className, QObject *object)
 
 void installLineEditAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(lineEditFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installFactoryOnce(lineEditFactory);
 }
 
 } // namespace zelo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "menuitemaccessible.h"
 
+#include "accessiblefactory.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QMenu>
@@ -135,11 +137,7 @@ QAccessibleInterface *menuItemFactory(const QString &className, QObject *object)
 
 void setSpokenName(QAction *action, const QString &name)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(menuItemFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installFactoryOnce(menuItemFactory);
     action->setProperty(kSpokenName, name);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "spokennotice.h"
 
+#include "accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMetaObject>
@@ -68,11 +70,7 @@ QAccessibleInterface *spokenNoticeFactory(const QString &className, QObject *obj
 
 void installSpokenNoticeAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(spokenNoticeFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installFactoryOnce(spokenNoticeFactory);
 }
 
 } // namespace zelo
