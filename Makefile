@@ -28,6 +28,13 @@ bench: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zelo-bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zelo-linebench
 
+# What a blind operator hears: the program under the Orca screen reader in a
+# private session, each case of tests/hear.steps checked against Orca's own
+# words (scripts/hear). It takes minutes, so it is not part of make test.
+.PHONY: hear-test
+hear-test: build
+	@scripts/hear -b $(BUILD) tests/hear.steps
+
 # Fault finding: the fuzz targets (FUZZ_RUNS executions each, fuzz/run has the
 # default) and every test under AddressSanitizer and UBSan.
 .PHONY: fuzz sanitize

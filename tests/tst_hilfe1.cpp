@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "helpescape.h"
 #include "helptable.h"
 #include "helptableaccessible.h"
 #include "hilfe1.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -92,6 +94,12 @@ private slots:
     void readsAsAWindowHoldingTheTable();
     void tableRowsReadAsListed_data();
     void tableRowsReadAsListed();
+    void keyboardStartsInTheTable();
+    void arrowKeysMoveByCell_data();
+    void arrowKeysMoveByCell();
+    void everyCellIsReachedWithItsHeaders();
+    void escapeCloses_data();
+    void escapeCloses();
 };
 
 void TestHilfe1::initTestCase()
@@ -554,6 +562,141 @@ void TestHilfe1::tableRowsReadAsListed()
     for (int column = 0; column < table->tableInterface()->columnCount(); ++column)
         read << table->tableInterface()->cellAt(row, column)->text(QAccessible::Name);
     QCOMPARE(read, cells);
+}
+
+namespace {
+
+// The help window opened by its button and at the keyboard.
+HILFE1 *openAtTheKeyboard()
+{
+    HelpWindow::CommandHILFE1_Click();
+    HILFE1 *window = HILFE1::instance();
+    if (!window || !QTest::qWaitForWindowActive(window))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// The cell a screen reader finds focused, as "row,column"; empty if none.
+QString focusedCell(HILFE1 *window)
+{
+    QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(window)->focusChild();
+    if (!focused || !focused->tableCellInterface() || !focused->state().focused)
+        return {};
+    return QStringLiteral("%1,%2")
+        .arg(focused->tableCellInterface()->rowIndex())
+        .arg(focused->tableCellInterface()->columnIndex());
+}
+
+} // namespace
+
+void TestHilfe1::keyboardStartsInTheTable()
+{
+    HILFE1 *window = openAtTheKeyboard();
+    QVERIFY(window);
+    QCOMPARE(QApplication::focusWidget(), window);
+    // On the first function.
+    QCOMPARE(focusedCell(window), QStringLiteral("1,0"));
+    QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(window)->focusChild();
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Up"));
+    QCOMPARE(cell->role(), QAccessible::RowHeader);
+    QVERIFY(cell->state().focusable);
+    QVERIFY(cell->state().readOnly);
+}
+
+void TestHilfe1::arrowKeysMoveByCell_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // key, or key | Qt::ControlModifier
+    QTest::addColumn<QString>("cell");
+    const int control = int(Qt::ControlModifier);
+    QTest::newRow("Right") << QList<int>{Qt::Key_Right} << "1,1";
+    QTest::newRow("Right, Down") << QList<int>{Qt::Key_Right, Qt::Key_Down} << "2,1";
+    QTest::newRow("Down twice, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "2,0";
+    QTest::newRow("Up to the header") << QList<int>{Qt::Key_Up} << "0,0";
+    QTest::newRow("Up stays in the header") << QList<int>{Qt::Key_Up, Qt::Key_Up} << "0,0";
+    QTest::newRow("Left stays in the first column") << QList<int>{Qt::Key_Left} << "1,0";
+    QTest::newRow("End") << QList<int>{Qt::Key_End} << "1,7";
+    QTest::newRow("End, Right stays") << QList<int>{Qt::Key_End, Qt::Key_Right} << "1,7";
+    QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "1,0";
+    QTest::newRow("Ctrl+End") << QList<int>{Qt::Key_End | control} << "21,7";
+    QTest::newRow("Ctrl+End, Down stays")
+        << QList<int>{Qt::Key_End | control, Qt::Key_Down} << "21,7";
+    QTest::newRow("Ctrl+End, Ctrl+Home")
+        << QList<int>{Qt::Key_End | control, Qt::Key_Home | control} << "0,0";
+    QTest::newRow("Page Down") << QList<int>{Qt::Key_PageDown} << "21,0";
+    QTest::newRow("Right, Page Up") << QList<int>{Qt::Key_Right, Qt::Key_PageUp} << "0,1";
+}
+
+void TestHilfe1::arrowKeysMoveByCell()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, cell);
+    HILFE1 *window = openAtTheKeyboard();
+    QVERIFY(window);
+    for (int key : keys)
+        QTest::keyClick(window, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
+                        Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+    QCOMPARE(focusedCell(window), cell);
+    QVERIFY(window->isVisible());
+}
+
+void TestHilfe1::everyCellIsReachedWithItsHeaders()
+{
+    using namespace HelpTable;
+    HILFE1 *window = openAtTheKeyboard();
+    QVERIFY(window);
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    QSet<QString> reached;
+    for (int row = 0; row < kRowCount; ++row) {
+        QTest::keyClick(window, Qt::Key_Home);
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (column > 0)
+                QTest::keyClick(window, Qt::Key_Right);
+            const QString at = focusedCell(window);
+            QCOMPARE(at, QStringLiteral("%1,%2").arg(row).arg(column));
+            reached << at;
+            // Read with its column's header and its row's function.
+            QAccessibleTableCellInterface *cell =
+                QAccessible::queryAccessibleInterface(window)->focusChild()->tableCellInterface();
+            const QList<QAccessibleInterface *> columnHeader = cell->columnHeaderCells();
+            QCOMPARE(columnHeader.size(), 1);
+            QCOMPARE(columnHeader[0]->text(QAccessible::Name),
+                     QString::fromUtf8(kCells[0][column]));
+            const QList<QAccessibleInterface *> rowHeader = cell->rowHeaderCells();
+            QCOMPARE(rowHeader.size(), row == 0 ? 0 : 1);
+            if (row > 0)
+                QCOMPARE(rowHeader[0]->text(QAccessible::Name),
+                         QString::fromUtf8(kCells[row][0]).replace('\n', ' '));
+        }
+        QTest::keyClick(window, Qt::Key_Down);
+    }
+    QCOMPARE(reached.size(), kRowCount * kColumnCount);
+}
+
+void TestHilfe1::escapeCloses_data()
+{
+    QTest::addColumn<bool>("fromTheMenu");
+    QTest::newRow("opened by the button") << false;
+    QTest::newRow("opened by the menu, modal") << true;
+}
+
+void TestHilfe1::escapeCloses()
+{
+    QFETCH(bool, fromTheMenu);
+    if (!fromTheMenu) {
+        QPointer<HILFE1> window = openAtTheKeyboard();
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!HILFE1::instance());
+        flushDeletions();
+        QVERIFY(window.isNull());
+        return;
+    }
+    EscapeInHelpWindow escape;
+    HelpWindow::MENUE_HILFE_Click();
+    QVERIFY(escape.pressed);
+    QVERIFY(!escape.rescued);
+    QVERIFY(!HILFE1::instance());
 }
 
 ZELO_WINDOW_TEST_MAIN(TestHilfe1)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bytestepping.h"
 
+#include "announcer.h"
 #include "dialogs.h"
 #include "framecheck.h"
 #include "frameregister.h"
@@ -44,6 +45,8 @@ void ByteStepping::step(int field, int direction)
         return;
     }
     m_frame.write(field, *stepped);
+    if (m_announcer)
+        m_announcer->announce(fieldCaption(field) + QLatin1Char(' ') + m_frame.text(field));
     m_transmit.Command_ZELO_TX_Click();
 }
 

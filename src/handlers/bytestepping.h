@@ -5,6 +5,7 @@
 
 namespace zelo {
 
+class Announcer;
 class Dialogs;
 class FrameRegister;
 class Transmit;
@@ -19,12 +20,16 @@ public:
     void Command_PLUS_Click(qint16 Index);
     void Command_MINUS_Click(qint16 Index);
 
+    // Where a stepped field tells its new value, for an operator who hears it.
+    void announceThrough(Announcer &announcer) { m_announcer = &announcer; }
+
 private:
     void step(int field, int direction);
 
     FrameRegister &m_frame;
     Transmit &m_transmit;
     Dialogs &m_boxes;
+    Announcer *m_announcer = nullptr;
 };
 
 } // namespace zelo

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "commandpresets.h"
 
+#include "announcer.h"
 #include "frameregister.h"
 #include "presettable.h"
 #include "transmit.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QScrollBar>
 
@@ -19,7 +21,14 @@ CommandPresets::CommandPresets(FrameRegister &frame, const QScrollBar &HScroll_S
 
 void CommandPresets::Command1_ZELO_Click(qint16 Index)
 {
-    m_pad.setTitle(QString::number(Index));
+    const QString caption = QString::number(Index);
+    if (m_pad.title() != caption) {
+        m_pad.setTitle(caption);
+        // As a screen reader names the pad: its name with the caption.
+        if (m_announcer)
+            m_announcer->announce(
+                QAccessible::queryAccessibleInterface(&m_pad)->text(QAccessible::Name));
+    }
     // A button without a command shows its index and does nothing more.
     const auto row = presetRow(Index);
     if (!row)

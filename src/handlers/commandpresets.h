@@ -8,6 +8,7 @@ class QScrollBar;
 
 namespace zelo {
 
+class Announcer;
 class FrameRegister;
 class Transmit;
 
@@ -21,12 +22,16 @@ public:
 
     void Command1_ZELO_Click(qint16 Index);
 
+    // Where a new pad caption is told, for an operator who hears it.
+    void announceThrough(Announcer &announcer) { m_announcer = &announcer; }
+
 private:
     FrameRegister &m_frame;
     const QScrollBar &m_panSpeed;
     const QScrollBar &m_tiltSpeed;
     QGroupBox &m_pad;
     Transmit &m_transmit;
+    Announcer *m_announcer = nullptr;
 };
 
 } // namespace zelo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "portcommands.h"
 
+#include "announcer.h"
 #include "portdirectory.h"
 #include "serialcontrol.h"
 #include "statusclock.h"
@@ -18,15 +19,21 @@ void PortCommands::MENUE_OPEN_Click()
     // The outcome is judged by reading the state back; the caption says no
     // more than that the port did not open, standard error says why.
     const SerialResult opened = m_port.setPortOpen(true);
-    if (m_port.PortOpen())
+    if (m_port.PortOpen()) {
+        if (m_announcer)
+            m_announcer->announce(portName(m_port.CommPort()) + QStringLiteral(" open"));
         return;
+    }
     reportRefusal(opened);
     m_clock.holdNotice(portName(m_port.CommPort()) + QStringLiteral(" kann nicht geöffnet werde"));
 }
 
 void PortCommands::MENUE_CLOSE_Click()
 {
+    const bool wasOpen = m_port.PortOpen();
     ignoreRefusal(m_port.setPortOpen(false));
+    if (wasOpen && !m_port.PortOpen() && m_announcer)
+        m_announcer->announce(portName(m_port.CommPort()) + QStringLiteral(" closed"));
 }
 
 void PortCommands::MENUE_END_Click()

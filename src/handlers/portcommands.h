@@ -5,6 +5,7 @@
 
 namespace zelo {
 
+class Announcer;
 class SerialControl;
 class StatusClock;
 
@@ -20,10 +21,14 @@ public:
     void MENUE_CLOSE_Click();
     void MENUE_END_Click();
 
+    // Where a port that opens or closes is told, for an operator who hears it.
+    void announceThrough(Announcer &announcer) { m_announcer = &announcer; }
+
 private:
     SerialControl &m_port;
     StatusClock &m_clock;
     EndProgram m_endProgram;
+    Announcer *m_announcer = nullptr;
     bool m_ending = false;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "statusclock.h"
 
+#include "announcer.h"
 #include "portdirectory.h"
 #include "serialcontrol.h"
 
@@ -67,6 +68,8 @@ void StatusClock::holdNotice(const QString &notice)
     // Setting the period restarts the wait, so the notice stands three seconds.
     m_timer.setInterval(kNoticeHoldMs);
     m_window.setWindowTitle(notice);
+    if (m_announcer)
+        m_announcer->announce(notice);
 }
 
 } // namespace zelo

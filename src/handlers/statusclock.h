@@ -11,6 +11,7 @@ class QWidget;
 
 namespace zelo {
 
+class Announcer;
 class SerialControl;
 
 inline constexpr int kClockPeriodMs = 1000;
@@ -30,6 +31,9 @@ public:
     void Timer1_Timer();
     void holdNotice(const QString &notice);
 
+    // Where each notice is told as well, for an operator who hears it.
+    void announceThrough(Announcer &announcer) { m_announcer = &announcer; }
+
     // "14:05:33 COM:1": the time in the locale's format for times of day,
     // with seconds and without a time zone.
     static QString clockCaption(const QTime &time, const QLocale &locale, int portNumber);
@@ -41,6 +45,7 @@ private:
     QAction &m_menuPort;
     QAction &m_menuOpen;
     QAction &m_menuClose;
+    Announcer *m_announcer = nullptr;
 };
 
 } // namespace zelo

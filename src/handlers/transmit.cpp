@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "transmit.h"
 
+#include "announcer.h"
 #include "dialogs.h"
 #include "endingrequest.h"
 #include "framecheck.h"
@@ -80,12 +81,16 @@ void Transmit::Command_ZELO_TX_Click()
         const SerialResult written = m_port.setOutput(QString(QChar(byte)));
         if (!written.ok()) {
             m_log.append(line + cutShortMark(written.cause) + kLineEnd);
+            if (m_announcer)
+                m_announcer->announce(line + cutShortMark(written.cause));
             m_clock.holdNotice(written.error);
             reportRefusal(written);
             return;
         }
     }
     m_log.append(line + kLineEnd);
+    if (m_announcer)
+        m_announcer->announce(line.chopped(kEntrySeparator.size()));
     // A click taken here runs its send nested in this one. At the bound the
     // pass is left out: input stays queued, in order, for the pass of the
     // send below, instead of stacking sends without end.

@@ -5,6 +5,7 @@
 
 namespace zelo {
 
+class Announcer;
 class Dialogs;
 class LogBox;
 class SerialControl;
@@ -28,6 +29,9 @@ public:
 
     void Command_ZELO_TX_Click();
 
+    // Where each send tells its log line, for an operator who hears it.
+    void announceThrough(Announcer &announcer) { m_announcer = &announcer; }
+
     // The most sends that have stood nested at once so far.
     int deepestNesting() const { return m_deepest; }
 
@@ -37,6 +41,7 @@ private:
     SerialControl &m_port;
     StatusClock &m_clock;
     Dialogs &m_boxes;
+    Announcer *m_announcer = nullptr;
     int m_depth = 0;
     int m_deepest = 0;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "frameaccessible.h"
 
+#include "accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QGroupBox>
 
@@ -51,11 +53,7 @@ QAccessibleInterface *frameFactory(const QString &className, QObject *object)
 
 void installFrameAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(frameFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installFactoryOnce(frameFactory);
 }
 
 } // namespace zelo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "helptableaccessible.h"
 
+#include "accessiblefactory.h"
 #include "helptable.h"
 
 #include <QAccessibleWidget>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <utility>
 
 namespace zelo {
 
@@ -63,14 +65,11 @@ public:
     QRect rect() const override;
     QAccessible::Role role() const override
     {
-        return m_row == 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+        if (m_row == 0)
+            return QAccessible::ColumnHeader;
+        return m_column == 0 ? QAccessible::RowHeader : QAccessible::Cell;
     }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.readOnly = true;
-        return state;
-    }
+    QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::TableCellInterface
@@ -80,7 +79,7 @@ public:
 
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override;
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override;
     int columnIndex() const override { return m_column; }
     int rowIndex() const override { return m_row; }
     int columnExtent() const override { return 1; }
@@ -106,6 +105,14 @@ public:
     }
 
     QWidget *helpWindow() const { return m_window; }
+
+    // The cell the keyboard is on.
+    void setCurrent(int row, int column) { m_current = {row, column}; }
+    bool isCurrent(int row, int column) const { return m_current == std::pair{row, column}; }
+    QAccessibleInterface *focusChild() const override
+    {
+        return cellAt(m_current.first, m_current.second);
+    }
 
     bool isValid() const override { return m_window; }
     QObject *object() const override { return nullptr; }
@@ -172,7 +179,10 @@ public:
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface *> selectedCells() const override { return {}; }
     QString columnDescription(int column) const override { return cellText(0, column); }
-    QString rowDescription(int) const override { return {}; }
+    QString rowDescription(int row) const override
+    {
+        return row > 0 && row < kRowCount ? cellText(row, 0) : QString();
+    }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     int columnCount() const override { return kColumnCount; }
@@ -190,6 +200,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     mutable std::map<int, QAccessible::Id> m_cells;
+    std::pair<int, int> m_current{1, 0};
 };
 
 bool CellAccessible::isValid() const
@@ -212,11 +223,29 @@ QRect CellAccessible::rect() const
     return onScreen(m_table.helpWindow(), cellPixels(m_row, m_column));
 }
 
+QAccessible::State CellAccessible::state() const
+{
+    QAccessible::State state;
+    state.readOnly = true;
+    state.focusable = true;
+    const QWidget *window = m_table.helpWindow();
+    state.focused = m_table.isCurrent(m_row, m_column) && window && window->hasFocus();
+    return state;
+}
+
+// Row 0 holds the column headers, column 0 the row headers. A header cell is
+// its own header: a screen reader that asks the table for the header of a
+// row or column gets it from the row's or column's first cell.
 QList<QAccessibleInterface *> CellAccessible::columnHeaderCells() const
+{
+    return {m_table.cellAt(0, m_column)};
+}
+
+QList<QAccessibleInterface *> CellAccessible::rowHeaderCells() const
 {
     if (m_row == 0)
         return {};
-    return {m_table.cellAt(0, m_column)};
+    return {m_table.cellAt(m_row, 0)};
 }
 
 QAccessibleInterface *CellAccessible::table() const
@@ -246,6 +275,20 @@ public:
     {
         return table()->rect().contains(x, y) ? table() : nullptr;
     }
+    QAccessibleInterface *focusChild() const override
+    {
+        return widget()->hasFocus() ? table()->focusChild() : nullptr;
+    }
+
+    void focusCell(int row, int column)
+    {
+        auto *cells = static_cast<TableAccessible *>(table());
+        cells->setCurrent(row, column);
+        if (QAccessibleInterface *cell = cells->cellAt(row, column)) {
+            QAccessibleEvent focus(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 
 private:
     QAccessibleInterface *table() const
@@ -269,13 +312,16 @@ QAccessibleInterface *helpWindowFactory(const QString &className, QObject *objec
 
 } // namespace
 
+void focusHelpTableCell(QWidget *helpWindow, int row, int column)
+{
+    if (auto *window =
+            dynamic_cast<HelpWindowAccessible *>(QAccessible::queryAccessibleInterface(helpWindow)))
+        window->focusCell(row, column);
+}
+
 void installHelpWindowAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(helpWindowFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installFactoryOnce(helpWindowFactory);
 }
 
 } // namespace zelo

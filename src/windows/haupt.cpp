@@ -3,8 +3,11 @@
 
 #include "hauptdesign.h"
 #include "hilfe1.h"
+#include "menukeys.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,6 +27,8 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
     : m_modalDialogs(this), m_boxes(boxes ? *boxes : m_modalDialogs)
 {
     ui.build(*this);
+    m_notice = new SpokenNotice(this);
+    new MenuKeys(*this);
 
     m_frame = std::make_unique<FrameRegister>(ui.Text_B0);
     m_clock = std::make_unique<StatusClock>(*this, *ui.Timer1, *ui.MSComm1, *ui.MENUE_PORT,
@@ -36,6 +41,15 @@ HAUPT::HAUPT(PortCommands::EndProgram endProgram, Dialogs *boxes)
         *ui.MSComm1, *m_clock, endProgram ? std::move(endProgram) : endWholeProgram);
     m_portSelection = std::make_unique<PortSelection>(*ui.MSComm1, m_boxes);
     wireEvents();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ui.client->isAncestorOf(now))
+            m_lastControl = now;
+    });
+    m_clock->announceThrough(*m_notice);
+    m_transmit->announceThrough(*m_notice);
+    m_presets->announceThrough(*m_notice);
+    m_stepping->announceThrough(*m_notice);
+    m_portCommands->announceThrough(*m_notice);
 
     ui.Timer1->start(design::kTimerStartMs);
 }
@@ -67,6 +81,34 @@ void HAUPT::wireEvents()
     connect(ui.Settings, &QAction::triggered, this, [this] { m_portSelection->Settings_Click(); });
     connect(ui.CommandHILFE1, &QPushButton::clicked, this, &HelpWindow::CommandHILFE1_Click);
     connect(ui.MENUE_HILFE, &QAction::triggered, this, &HelpWindow::MENUE_HILFE_Click);
+}
+
+bool HAUPT::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &HAUPT::focusBackOnAControl);
+    return QMainWindow::event(event);
+}
+
+// Back from a box or the help window opened from the menu bar, Qt gives the
+// focus to the menu bar, which no longer shows it: the keys reach no
+// control and a screen reader names only the window. The focus goes back
+// to the control that had it. Where Qt did put it back on a control, a
+// screen reader is told again, as it may have been told before it heard
+// of the window.
+void HAUPT::focusBackOnAControl()
+{
+    if (!isActiveWindow() || QApplication::activePopupWidget() || menuBar()->activeAction())
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    if ((!focused || focused == menuBar()) && m_lastControl) {
+        m_lastControl->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (focused && focused != menuBar()) {
+        QAccessibleEvent focus(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void HAUPT::Form_Load()

@@ -9,10 +9,12 @@
 #include "portcommands.h"
 #include "portselection.h"
 #include "serialcontrol.h"
+#include "spokennotice.h"
 #include "statusclock.h"
 #include "transmit.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -43,11 +45,21 @@ public:
     PortCommands &portCommands() { return *m_portCommands; }
     PortSelection &portSelection() { return *m_portSelection; }
 
+    // What the handlers tell an operator who hears the program.
+    SpokenNotice &spokenNotice() { return *m_notice; }
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void wireEvents();
+    void focusBackOnAControl();
 
     ModalDialogs m_modalDialogs;
     Dialogs &m_boxes;
+    SpokenNotice *m_notice = nullptr;
+    // The control that last had the focus.
+    QPointer<QWidget> m_lastControl;
     std::unique_ptr<FrameRegister> m_frame;
     std::unique_ptr<StatusClock> m_clock;
     std::unique_ptr<Transmit> m_transmit;

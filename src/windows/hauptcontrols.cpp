@@ -5,9 +5,13 @@
 #include "frameaccessible.h"
 #include "graphicalbutton.h"
 #include "hauptdesign.h"
+#include "lineeditaccessible.h"
 #include "logbox.h"
+#include "menuitemaccessible.h"
+#include "returnpress.h"
 #include "serialcontrol.h"
 #include "speedbar.h"
+#include "spokennotice.h"
 #include "twips.h"
 
 #include <QGroupBox>
@@ -34,18 +38,23 @@ struct MenuEntrySpec {
     const char *caption;
     QAction *HauptControls::*parent; // nullptr: on the menu bar
     bool opensSubmenu;
+    const char *spokenName; // nullptr: the caption says it
 };
 
 const std::array<MenuEntrySpec, 9> kMenuTree{{
-    {&HauptControls::MENUE_DATEI, "MENUE_DATEI", "Datei", nullptr, true},
-    {&HauptControls::MENUE_END, "MENUE_END", "End", &HauptControls::MENUE_DATEI, false},
-    {&HauptControls::MENUE_OPEN, "MENUE_OPEN", "open", nullptr, false},
-    {&HauptControls::MENUE_CLOSE, "MENUE_CLOSE", "close", nullptr, false},
-    {&HauptControls::MEBUE_OPTIONEN, "MEBUE_OPTIONEN", "Optionen", nullptr, true},
-    {&HauptControls::MENUE_PORT, "MENUE_PORT", "Port", &HauptControls::MEBUE_OPTIONEN, false},
-    {&HauptControls::PORTSCAN, "PORTSCAN", "Port Scan", &HauptControls::MEBUE_OPTIONEN, false},
-    {&HauptControls::Settings, "Settings", "Port Settings", &HauptControls::MEBUE_OPTIONEN, false},
-    {&HauptControls::MENUE_HILFE, "MENUE_HILFE", "?", nullptr, false},
+    {&HauptControls::MENUE_DATEI, "MENUE_DATEI", "Datei", nullptr, true, nullptr},
+    {&HauptControls::MENUE_END, "MENUE_END", "End", &HauptControls::MENUE_DATEI, false, nullptr},
+    {&HauptControls::MENUE_OPEN, "MENUE_OPEN", "open", nullptr, false, nullptr},
+    {&HauptControls::MENUE_CLOSE, "MENUE_CLOSE", "close", nullptr, false, nullptr},
+    {&HauptControls::MEBUE_OPTIONEN, "MEBUE_OPTIONEN", "Optionen", nullptr, true, nullptr},
+    {&HauptControls::MENUE_PORT, "MENUE_PORT", "Port", &HauptControls::MEBUE_OPTIONEN, false,
+     nullptr},
+    {&HauptControls::PORTSCAN, "PORTSCAN", "Port Scan", &HauptControls::MEBUE_OPTIONEN, false,
+     nullptr},
+    {&HauptControls::Settings, "Settings", "Port Settings", &HauptControls::MEBUE_OPTIONEN, false,
+     nullptr},
+    // Spoken alone, "?" is silence.
+    {&HauptControls::MENUE_HILFE, "MENUE_HILFE", "?", nullptr, false, "? Command table"},
 }};
 
 // A row of the byte editor at one column's left edge.
@@ -69,11 +78,12 @@ private:
     QSize m_designSize;
 };
 
-// No button is the window's default button.
+// No button is the window's default button; Return presses the focused one.
 template <class Button> Button *withoutDefault(Button *button)
 {
     button->setAutoDefault(false);
     button->setDefault(false);
+    pressOnReturn(button);
     return button;
 }
 
@@ -104,6 +114,8 @@ void HauptControls::build(QMainWindow &window)
     m_twips = Twips::onScreen(window.screen());
     window.setObjectName(QStringLiteral("HAUPT"));
     installFrameAccessibility();
+    installLineEditAccessibility();
+    installSpokenNoticeAccessibility();
     window.setWindowIcon(pictureIcon(Picture::Trefoil));
     MSComm1 = new SerialControl(&window);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
@@ -278,6 +290,8 @@ void HauptControls::buildMenus()
             action = m_window->menuBar()->addAction(caption);
         }
         action->setObjectName(QString::fromLatin1(spec.name));
+        if (spec.spokenName)
+            setSpokenName(action, QString::fromUtf8(spec.spokenName));
         this->*spec.entry = action;
     }
 }

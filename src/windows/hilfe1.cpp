@@ -8,9 +8,13 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace zelo {
 
@@ -32,6 +36,7 @@ HILFE1::HILFE1() : QWidget(nullptr), m_picture(HelpTable::paint())
     setObjectName(QLatin1String(kHelpWindowObjectName));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Form1"));
+    setFocusPolicy(Qt::StrongFocus);
     resize(Twips::onScreen(screen()).size(kClientWidthTwips, kClientHeightTwips));
     centreOnScreen(this);
 }
@@ -60,6 +65,62 @@ void HILFE1::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void HILFE1::keyPressEvent(QKeyEvent *event)
+{
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int lastRow = HelpTable::kRowCount - 1;
+    const int lastColumn = HelpTable::kColumnCount - 1;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Up:
+        moveTo(m_row - 1, m_column);
+        return;
+    case Qt::Key_Down:
+        moveTo(m_row + 1, m_column);
+        return;
+    case Qt::Key_Left:
+        moveTo(m_row, m_column - 1);
+        return;
+    case Qt::Key_Right:
+        moveTo(m_row, m_column + 1);
+        return;
+    case Qt::Key_Home:
+        moveTo(control ? 0 : m_row, 0);
+        return;
+    case Qt::Key_End:
+        moveTo(control ? lastRow : m_row, lastColumn);
+        return;
+    case Qt::Key_PageUp:
+        moveTo(0, m_column);
+        return;
+    case Qt::Key_PageDown:
+        moveTo(lastRow, m_column);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void HILFE1::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // After Qt has told a screen reader that the window took the focus.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            focusHelpTableCell(this, m_row, m_column);
+    });
+}
+
+// At the table's edges the cell stays where it is, and is read again.
+void HILFE1::moveTo(int row, int column)
+{
+    m_row = std::clamp(row, 0, HelpTable::kRowCount - 1);
+    m_column = std::clamp(column, 0, HelpTable::kColumnCount - 1);
+    focusHelpTableCell(this, m_row, m_column);
 }
 
 void HILFE1::mouseDoubleClickEvent(QMouseEvent *event)
@@ -91,6 +152,7 @@ void CommandHILFE1_Click()
         window->raise();
     window->show();
     window->activateWindow();
+    window->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MENUE_HILFE_Click()
@@ -108,6 +170,7 @@ void MENUE_HILFE_Click()
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
     window->activateWindow();
+    window->setFocus(Qt::ActiveWindowFocusReason);
     if (window)
         loop.exec(QEventLoop::DialogExec);
 }

@@ -7,7 +7,9 @@
 namespace zelo {
 
 // The help window: shows the command table picture at its own pixel size.
-// There is at most one; it deletes itself when closed.
+// There is at most one; it deletes itself when closed. It takes the focus
+// for the table: the arrow keys move a screen reader from cell to cell,
+// Escape closes the window. The picture shows no cursor.
 class HILFE1 : public QWidget
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -31,7 +35,13 @@ private:
     HILFE1();
     void Form_DblClick();
 
+    void moveTo(int row, int column);
+
     QImage m_picture;
+    // The cell the keyboard is on: row 0 is the header row, column 0 the
+    // functions. It starts on the first function.
+    int m_row = 1;
+    int m_column = 0;
 };
 
 namespace HelpWindow {
