@@ -22,6 +22,9 @@ SpokenNotice::SpokenNotice(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("SpokenNotice"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Shown for screen readers only: neither showing nor hiding it repaints
+    // anything of the window.
+    setAttribute(Qt::WA_DontShowOnScreen);
     setGeometry(0, 0, 1, 1);
     hide();
 }
