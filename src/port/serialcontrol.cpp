@@ -54,13 +54,13 @@ SerialControl::SerialControl(LineClock::Source &lineSource, QObject *parent)
     // A line that breaks while open closes the port, so PortOpen reads false.
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
         if (error == QSerialPort::ResourceError)
-            closeAfterFailure();
+            closeLine(Closing::AfterFailure);
     });
 }
 
 SerialControl::~SerialControl()
 {
-    closeInOrder();
+    closeLine(Closing::InOrder);
 }
 
 bool SerialControl::PortOpen() const
@@ -71,7 +71,7 @@ bool SerialControl::PortOpen() const
 SerialResult SerialControl::setPortOpen(bool open)
 {
     if (!open) {
-        closeInOrder();
+        closeLine(Closing::InOrder);
         return SerialResult::done();
     }
     if (m_port.isOpen())
@@ -254,7 +254,7 @@ SerialResult SerialControl::watchLine()
     if (gone.isEmpty())
         return SerialResult::done();
     const QString device = m_devicePath;
-    closeAfterFailure();
+    closeLine(Closing::AfterFailure);
     return SerialResult::refused(
         QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), device, gone));
 #else
@@ -263,28 +263,19 @@ SerialResult SerialControl::watchLine()
 #endif
 }
 
-// The kernel's close waits for the driver to empty its buffer, up to the
-// driver's closing wait (30 s for many): what is still queued goes first.
-void SerialControl::closeAfterFailure()
+// Restoring the line's first mode changes its speed at once: in an orderly
+// close the last frame must be on the wire before, or its tail goes out
+// garbled. The kernel's close waits for the driver to empty its buffer, up
+// to the driver's closing wait (30 s for many): what a failed line, or one
+// that did not drain in time, still holds is thrown away first.
+void SerialControl::closeLine(Closing how)
 {
     // A close that fails to restore the mode of a dead line reports an
     // error, which comes back here while the port still reads open.
     if (!m_port.isOpen() || m_closing)
         return;
     const QScopedValueRollback closing(m_closing, true);
-    discardOutput();
-    m_port.close();
-    m_lineClock.restart(m_settings);
-}
-
-// Restoring the line's first mode changes its speed at once: the last frame
-// must be on the wire before, or its tail goes out garbled.
-void SerialControl::closeInOrder()
-{
-    if (!m_port.isOpen() || m_closing)
-        return;
-    const QScopedValueRollback closing(m_closing, true);
-    if (!m_lineClock.drain(descriptor()))
+    if (how == Closing::AfterFailure || !m_lineClock.drain(descriptor()))
         discardOutput();
     m_port.close();
     m_lineClock.restart(m_settings);
@@ -312,7 +303,7 @@ int SerialControl::descriptor() const
 
 SerialResult SerialControl::failWhileOpen(const QString &reason)
 {
-    closeAfterFailure();
+    closeLine(Closing::AfterFailure);
     return SerialResult::writeFailed(
         QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason), reason);
 }

@@ -98,8 +98,8 @@ private:
     SerialResult apply(const LineSettings &settings);
     SerialResult failWhileOpen(const QString &reason);
     QString whyNotOpened(const QString &path) const;
-    void closeInOrder();
-    void closeAfterFailure();
+    enum class Closing { InOrder, AfterFailure };
+    void closeLine(Closing how);
     void discardOutput();
     int descriptor() const;
 

@@ -62,8 +62,17 @@ bool MenuKeys::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_opening)
         return false;
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusOut) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusOut:
         m_altAlone = false;
+        return false;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        break;
+    default:
+        // Every event of the program passes here: only keys are looked at.
         return false;
     }
     // Each key reaches the filter once for every object it passes on its way
