@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "line.h"
 #include "lineclock.h"
 #include "linesettings.h"
 #include "portdirectory.h"
 
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 namespace zelo {
 
@@ -97,14 +98,13 @@ public:
 private:
     SerialResult apply(const LineSettings &settings);
     SerialResult failWhileOpen(const QString &reason);
-    QString whyNotOpened(const QString &path) const;
     enum class Closing { InOrder, AfterFailure };
     void closeLine(Closing how);
-    void discardOutput();
-    int descriptor() const;
 
-    QSerialPort m_port;
-    QString m_devicePath;
+    std::unique_ptr<Line> m_line;
+    // A line may report its own failure from inside one of its calls: the
+    // closed line lives on until the next one opens.
+    std::unique_ptr<Line> m_closedLine;
     qint16 m_commPort = 1;
     LineSettings m_settings = kDefaultLineSettings;
     LineClock m_lineClock;
