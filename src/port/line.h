@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zelo {
 
 class LineClock;
@@ -46,8 +48,11 @@ public:
     virtual int descriptor() const = 0;
 
     // Throws away what is still queued for the line, so a close need not
-    // wait for a line that does not move.
-    virtual void discardQueued() = 0;
+    // wait for a line that does not move. Gives how many bytes that was
+    // where the line's count can be believed; nothing where it cannot tell
+    // (a pseudo-terminal answers 0 however much it holds, some drivers
+    // answer with a buffer size).
+    virtual std::optional<int> discardQueued() = 0;
 
     // Releases the line; after this the object is only destroyed.
     virtual void close() = 0;

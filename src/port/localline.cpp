@@ -146,7 +146,7 @@ int LocalLine::descriptor() const
 #endif
 }
 
-void LocalLine::discardQueued()
+std::optional<int> LocalLine::discardQueued()
 {
 #ifdef ZELO_UNIX_LINE
     // Straight to the driver: a dead line's refusal must not come back as
@@ -155,6 +155,7 @@ void LocalLine::discardQueued()
 #else
     m_port.clear(QSerialPort::Output);
 #endif
+    return std::nullopt;
 }
 
 void LocalLine::close()

@@ -32,7 +32,7 @@ public:
     QString writeByte(char byte, LineClock &clock) override;
     QString gone() override;
     int descriptor() const override;
-    void discardQueued() override;
+    std::optional<int> discardQueued() override;
     void close() override;
 
 private:
