@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The line's endings and a driver that over-reports, each on a
 // pseudo-terminal: how long an idle hang-up takes to close the port (the
-// status clock's tick), how long closing a stalled line takes, and how long
-// a click takes on a line whose driver answers 10,240 queued bytes (as
+// port's own watch), also while a notice holds the status clock back, how long closing a stalled
+// line takes, and how long a click takes on a line whose driver answers 10,240 queued bytes (as
 // cdc-acm does while a transfer is busy), fed in through the line clock's
 // source.
 
@@ -34,8 +34,10 @@ double msSince(Clock::time_point start)
 }
 
 // The far end of an open port goes away at a random moment of the clock's
-// second; the window runs its event loop until the port reads closed.
-void measureIdleHangUp()
+// second; the window runs its event loop until the port reads closed. With
+// `duringNotice`, a notice holds the status clock's next tick back for
+// three seconds.
+void measureIdleHangUp(bool duringNotice)
 {
     constexpr int kRounds = 8;
     std::mt19937 random(19);
@@ -48,6 +50,8 @@ void measureIdleHangUp()
         zelo::HAUPT window([] {});
         window.Form_Load();
         window.portCommands().MENUE_OPEN_Click();
+        if (duringNotice)
+            window.statusClock().holdNotice(QStringLiteral("immer zuerst Port öffnen"));
         if (!window.ui.MSComm1->PortOpen())
             return;
         const auto settle = Clock::now() + std::chrono::milliseconds(random() % 1000);
@@ -60,9 +64,10 @@ void measureIdleHangUp()
         times.push_back(msSince(start));
     }
     std::sort(times.begin(), times.end());
-    std::printf("idle hang-up to closed port, %d rounds: min %.0f, median %.0f, max %.0f ms "
-                "(the clock ticks once a second)\n",
-                kRounds, times.front(), times[times.size() / 2], times.back());
+    std::printf("idle hang-up%s to closed port, %d rounds: min %.0f, median %.0f, max %.0f ms "
+                "(goal: at most 200 ms)\n",
+                duringNotice ? " during a notice" : "", kRounds, times.front(),
+                times[times.size() / 2], times.back());
 }
 
 // Nobody reads: the driver's buffer is full. A click's byte waits out the
@@ -196,6 +201,7 @@ int main(int argc, char *argv[])
     measurePortPart();
     measureOverReportingDriver();
     measureStalledClose();
-    measureIdleHangUp();
+    measureIdleHangUp(false);
+    measureIdleHangUp(true);
     return 0;
 }

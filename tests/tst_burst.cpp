@@ -247,7 +247,8 @@ void TestBurst::stoppedFarEndEndsTheBurstCleanly()
     QCOMPARE(lines.takeLast(), QString());
     const QString cut = lines.takeLast();
     QVERIFY2(
-        cut.endsWith(QStringLiteral("write failed: the line stalled for 300 ms, frame cut short")),
+        cut.endsWith(QStringLiteral("write failed: the line stalled for 300 ms, frame cut short; "
+                                    "what was still queued was thrown away")),
         qPrintable(cut));
     QCOMPARE(lines, QStringList(lines.size(), QStringLiteral("FF,0,0,0,0,0,0,")));
     QVERIFY(!lines.isEmpty());

@@ -173,8 +173,9 @@ void TestEndToEnd::headEndedWhileOpen()
     QVERIFY(!f.window.ui.MSComm1->PortOpen());
     QVERIFY2(f.window.windowTitle().contains("COM 1"), qPrintable(f.window.windowTitle()));
     const QString log = f.window.ui.Text1->text();
-    QVERIFY2(log.contains(QRegularExpression("write failed: [^,]+, frame cut short\r\n$")),
-             qPrintable(log));
+    QVERIFY2(
+        log.contains(QRegularExpression("write failed: [^,]+, frame cut short(; [^,]+)?\r\n$")),
+        qPrintable(log));
 
     // The program carries on: the next send takes the closed-port path.
     f.window.ui.Command_ZELO_TX->click();

@@ -2,6 +2,7 @@
 #include "fakeline.h"
 
 #include "lineclock.h"
+#include "queueloss.h"
 
 #include <QTest>
 
@@ -64,6 +65,8 @@ private slots:
     void closeWaitsForTheDriverWithinItsBound();
     void restartForgetsTheAccount();
     void framesShareNoStallBudget();
+    void whatAClosedLineLost_data();
+    void whatAClosedLineLost();
 };
 
 void TestLineClock::byteTimeCountsEveryBit_data()
@@ -206,6 +209,40 @@ void TestLineClock::framesShareNoStallBudget()
     QVERIFY(clock.stallLeft() < nanoseconds::zero());
     clock.beginFrame();
     QCOMPARE(clock.stallLeft(), nanoseconds(milliseconds(300)));
+}
+
+// A line thrown away before it drained says what it held: a count only
+// where the line's own count is believed, and never more than was handed over.
+void TestLineClock::whatAClosedLineLost_data()
+{
+    QTest::addColumn<int>("counted"); // -1: the line cannot count
+    QTest::addColumn<qint64>("handedOver");
+    QTest::addColumn<QString>("said");
+
+    const QString unknown = QStringLiteral("what was still queued was thrown away");
+    QTest::newRow("a UART's full buffer")
+        << 4088 << qint64(20482)
+        << QStringLiteral("4088 queued bytes (about 584 frames) were thrown away");
+    QTest::newRow("part of a frame")
+        << 3 << qint64(7) << QStringLiteral("3 queued bytes (about 1 frame) were thrown away");
+    QTest::newRow("one byte") << 1 << qint64(7)
+                              << QStringLiteral("1 queued byte (about 1 frame) was thrown away");
+    QTest::newRow("count beyond what was handed over")
+        << 10240 << qint64(14)
+        << QStringLiteral("14 queued bytes (about 2 frames) were thrown away");
+    QTest::newRow("drained: nothing to say") << 0 << qint64(700) << QString();
+    QTest::newRow("cannot count") << -1 << qint64(700) << unknown;
+    QTest::newRow("cannot count, nothing handed over") << -1 << qint64(0) << QString();
+    QTest::newRow("a count with nothing handed over") << 12 << qint64(0) << QString();
+}
+
+void TestLineClock::whatAClosedLineLost()
+{
+    QFETCH(int, counted);
+    QFETCH(qint64, handedOver);
+    QFETCH(QString, said);
+    const auto count = counted < 0 ? std::nullopt : std::optional<long long>(counted);
+    QCOMPARE(queueLossText(count, handedOver), said);
 }
 
 QTEST_GUILESS_MAIN(TestLineClock)

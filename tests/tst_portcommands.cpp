@@ -7,6 +7,8 @@
 #include "statusclock.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,7 @@ private slots:
     void failedOpeningSaysWhyOnStandardError();
     void openWhileOpenShowsNothing();
     void idleLineThatHangsUpClosesAtTheNextTick();
+    void hangUpDuringANoticeLetsTheDeviceGoAtOnce();
     void closeWhileClosedShowsNothing();
     void endClosesThePortFirst();
     void endChosenAgainWhileEndingEndsOnce();
@@ -189,6 +192,40 @@ void TestPortCommands::idleLineThatHangsUpClosesAtTheNextTick()
     w.ui.MENUE_OPEN->trigger();
     QVERIFY(w.ui.MSComm1->PortOpen());
     QCOMPARE(w.ui.MSComm1->devicePath(), again.devicePath());
+}
+
+// An adapter pulled out keeps its number while its device is held open: the
+// port lets the device go while events run, before the clock's next tick,
+// even while a notice holds that tick back. Caption and menus follow at the tick.
+void TestPortCommands::hangUpDuringANoticeLetsTheDeviceGoAtOnce()
+{
+    WindowFixture f;
+    HAUPT &w = f.window;
+    QVERIFY(f.line.bindAs(1));
+    const QString notice = QStringLiteral("immer zuerst Port öffnen");
+    w.ui.Command_ZELO_TX->click(); // on the closed port
+    QCOMPARE(w.windowTitle(), notice);
+    w.ui.MENUE_OPEN->trigger();
+    QVERIFY(w.ui.MSComm1->PortOpen());
+    const QString device = f.line.devicePath();
+    const QString lock = QStringLiteral("/run/lock/") + lockFileName(device);
+    const bool locked = QFileInfo::exists(lock);
+
+    StandardErrorCapture standardError;
+    QSignalSpy ticks(w.ui.Timer1, &QTimer::timeout);
+    f.line.hangUp();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.ui.MSComm1->PortOpen(), kNoticeHoldMs);
+    QCOMPARE(ticks.count(), 0);
+    QCOMPARE(w.windowTitle(), notice);
+    if (locked)
+        QVERIFY(!QFileInfo::exists(lock));
+
+    QVERIFY(ticks.wait(kNoticeHoldMs + 1000));
+    QCOMPARE(w.windowTitle(), QStringLiteral("COM 1 getrennt"));
+    QCOMPARE(standardError.lines(),
+             QStringList{QStringLiteral("zelo: COM 1 (%1) closed: the line hung up").arg(device)});
+    QVERIFY(w.ui.MENUE_OPEN->isEnabled());
+    QVERIFY(!w.ui.MENUE_CLOSE->isEnabled());
 }
 
 void TestPortCommands::openWhileOpenShowsNothing()

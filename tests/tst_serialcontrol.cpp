@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fakeline.h"
 #include "pseudoterminal.h"
+#include "standarderror.h"
 
 #include "linesettings.h"
 #include "portlookup.h"
@@ -711,14 +712,22 @@ void TestSerialControl::closeWaitsForTheDriverWithinItsBound()
     const auto bound = f.port.lineClock().drainBound();
     const auto sleptBefore = f.time.slept;
 
+    StandardErrorCapture standardError;
     QVERIFY(f.port.setPortOpen(false).ok());
     QVERIFY(!f.port.PortOpen());
     const auto slept = f.time.slept - sleptBefore;
     QVERIFY(slept <= bound);
-    if (clearsAfterMs < 0)
+    if (clearsAfterMs < 0) {
         QCOMPARE(slept, bound);
-    else
+        // Shown nowhere on screen, but not kept quiet.
+        QCOMPARE(standardError.lines(),
+                 QStringList{QStringLiteral("zelo: COM 1 (%1) did not drain in time: what was "
+                                            "still queued was thrown away")
+                                 .arg(f.line.devicePath())});
+    } else {
         QCOMPARE(f.line.read(kFrame.size()), kFrame);
+        QCOMPARE(standardError.lines(), QStringList());
+    }
 }
 
 // A line that has not drained within the bound counts as stalled: "close"

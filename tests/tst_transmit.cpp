@@ -237,10 +237,13 @@ void TestTransmit::lineThatHangsUpEndsLogLineAndClosesPort()
     const QStringList lines = f.window.ui.Text1->text().split("\r\n");
     QCOMPARE(lines.size(), 3); // two lines and what follows the last line end
     QCOMPARE(lines[0], QStringLiteral("FF,0,0,0,0,0,0,"));
-    QCOMPARE(lines[1], QStringLiteral("FF,write failed: %1, frame cut short").arg(reason));
+    // A pseudo-terminal cannot count what it held: that may be lost is said.
+    const QString lost = QStringLiteral("what was still queued was thrown away");
+    QCOMPARE(lines[1],
+             QStringLiteral("FF,write failed: %1, frame cut short; %2").arg(reason, lost));
     QCOMPARE(lines[2], QString());
     QCOMPARE(standardError.lines(),
-             QStringList{QStringLiteral("zelo: write on COM 1 failed: %1").arg(reason)});
+             QStringList{QStringLiteral("zelo: write on COM 1 failed: %1; %2").arg(reason, lost)});
     QVERIFY(f.window.windowTitle().contains("COM 1"));
     QCOMPARE(f.window.ui.Timer1->interval(), kNoticeHoldMs);
     QVERIFY(!f.window.ui.MSComm1->PortOpen());
@@ -324,9 +327,13 @@ void TestTransmit::lineThatNeverReadsFailsAfterTheWait()
     QCOMPARE(lines.size(), frames + 1);
     QCOMPARE(lines.takeLast(), QString());
     const QString cut = lines.takeLast();
-    const QString mark =
-        QStringLiteral("write failed: the line stalled for 300 ms, frame cut short");
+    // The log's ordinary lines stand for frames handed to the driver; the
+    // line that ends the run says that what it still held was lost.
+    const QString mark = QStringLiteral("write failed: the line stalled for 300 ms, frame cut "
+                                        "short; what was still queued was thrown away");
     QVERIFY2(cut.endsWith(QLatin1Char(',') + mark), qPrintable(cut));
+    QVERIFY2(f.window.windowTitle().endsWith(QStringLiteral("thrown away")),
+             qPrintable(f.window.windowTitle()));
     QCOMPARE(lines, QStringList(frames - 1, QStringLiteral("FF,0,0,0,0,0,0,")));
 
     // What reaches the far end comes in order; what the dead line still held

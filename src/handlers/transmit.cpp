@@ -20,10 +20,14 @@ namespace {
 const QString kEntrySeparator = QStringLiteral(",");
 const QString kLineEnd = QStringLiteral("\r\n");
 // Ends the log line of a frame that did not go out whole, after the entry of
-// the byte that the port refused: "write failed: the line hung up, frame cut short".
-QString cutShortMark(const QString &cause)
+// the byte that the port refused: "write failed: the line hung up, frame cut
+// short", and what the line still held of the frames before, if it was lost.
+QString cutShortMark(const SerialResult &failed)
 {
-    return QStringLiteral("write failed: %1, frame cut short").arg(cause);
+    QString mark = QStringLiteral("write failed: %1, frame cut short").arg(failed.cause);
+    if (!failed.lost.isEmpty())
+        mark += QStringLiteral("; ") + failed.lost;
+    return mark;
 }
 
 static_assert(kBytesAheadOfTheWire >= kFrameLength, "a single frame goes out at once");
@@ -80,9 +84,9 @@ void Transmit::Command_ZELO_TX_Click()
         line += writeFieldValue(byte) + kEntrySeparator;
         const SerialResult written = m_port.setOutput(QString(QChar(byte)));
         if (!written.ok()) {
-            m_log.append(line + cutShortMark(written.cause) + kLineEnd);
+            m_log.append(line + cutShortMark(written) + kLineEnd);
             if (m_announcer)
-                m_announcer->announce(line + cutShortMark(written.cause));
+                m_announcer->announce(line + cutShortMark(written));
             m_clock.holdNotice(written.error);
             reportRefusal(written);
             return;

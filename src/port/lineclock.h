@@ -59,6 +59,8 @@ public:
     void beforeByte();
     // A byte was handed to the driver.
     void byteWritten();
+    // Bytes handed over since the account started.
+    long long bytesHandedOver() const { return m_written; }
     // How long the wire still needs for what was handed over, by the account.
     std::chrono::nanoseconds wireTimeLeft() const;
 

@@ -3,6 +3,7 @@
 
 #include "localline.h"
 #include "portlookup.h"
+#include "queueloss.h"
 
 #include <QScopedValueRollback>
 
@@ -45,10 +46,19 @@ SerialControl::SerialControl(QObject *parent) : SerialControl(LineClock::systemS
 
 SerialControl::SerialControl(LineClock::Source &lineSource, QObject *parent)
     : QObject(parent), m_lineClock(lineSource)
-{}
+{
+    m_lineWatch.setInterval(kLineWatchPeriod);
+    connect(&m_lineWatch, &QTimer::timeout, this, [this] {
+        SerialResult lost = checkLine();
+        if (!lost.ok())
+            m_lineLost = std::move(lost);
+    });
+}
 
 SerialControl::~SerialControl()
 {
+    if (m_lineLost)
+        reportRefusal(*m_lineLost);
     closeLine(Closing::InOrder);
 }
 
@@ -92,6 +102,13 @@ SerialResult SerialControl::openChecked(const PortDevice &device)
         m_closedLine = std::move(m_line);
         return applied;
     }
+    // A loss the watch found before this opening is history now: said
+    // here, it cannot come back as a notice over the new line.
+    if (m_lineLost) {
+        reportRefusal(*m_lineLost);
+        m_lineLost.reset();
+    }
+    m_lineWatch.start();
     return SerialResult::done();
 }
 
@@ -115,7 +132,7 @@ SerialResult SerialControl::setSettings(const QString &text)
     if (m_line) {
         // The last frame goes out at the speed it was sent for.
         if (!m_lineClock.drain(m_line->descriptor()))
-            m_line->discardQueued();
+            reportUndrained(throwQueueAway());
         const SerialResult applied = apply(settings);
         if (!applied.ok()) {
             ignoreRefusal(apply(m_settings));
@@ -167,15 +184,27 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter)
 
 SerialResult SerialControl::watchLine()
 {
+    if (m_lineLost) {
+        SerialResult lost = std::move(*m_lineLost);
+        m_lineLost.reset();
+        return lost;
+    }
+    return checkLine();
+}
+
+SerialResult SerialControl::checkLine()
+{
     if (!m_line)
         return SerialResult::done();
     const QString gone = m_line->gone();
     if (gone.isEmpty())
         return SerialResult::done();
     const QString where = m_line->where();
-    closeLine(Closing::AfterFailure);
-    return SerialResult::refused(
-        QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), where, gone));
+    const QString lost = closeLine(Closing::AfterFailure);
+    QString why = QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), where, gone);
+    if (!lost.isEmpty())
+        why += QStringLiteral("; ") + lost;
+    return SerialResult::refused(why);
 }
 
 // Restoring the line's first mode changes its speed at once: in an orderly
@@ -183,25 +212,46 @@ SerialResult SerialControl::watchLine()
 // garbled. The kernel's close waits for the driver to empty its buffer, up
 // to the driver's closing wait (30 s for many): what a failed line, or one
 // that did not drain in time, still holds is thrown away first.
-void SerialControl::closeLine(Closing how)
+QString SerialControl::closeLine(Closing how)
 {
     // A close that fails to restore the mode of a dead line reports an
     // error, which comes back here while the port still reads open.
     if (!m_line || m_closing)
-        return;
+        return {};
     const QScopedValueRollback closing(m_closing, true);
-    if (how == Closing::AfterFailure || !m_lineClock.drain(m_line->descriptor()))
-        m_line->discardQueued();
+    m_lineWatch.stop();
+    QString lost;
+    if (how == Closing::AfterFailure)
+        lost = throwQueueAway();
+    else if (!m_lineClock.drain(m_line->descriptor()))
+        reportUndrained(throwQueueAway());
     m_line->close();
     m_closedLine = std::move(m_line);
     m_lineClock.restart(m_settings);
+    return lost;
+}
+
+QString SerialControl::throwQueueAway()
+{
+    return queueLossText(m_line->discardQueued(), m_lineClock.bytesHandedOver());
+}
+
+// Close, End and new settings show nothing on screen for a line that would
+// not drain; what it held is said on standard error.
+void SerialControl::reportUndrained(const QString &lost)
+{
+    if (!lost.isEmpty())
+        reportRefusal(SerialResult::refused(QStringLiteral("%1 (%2) did not drain in time: %3")
+                                                .arg(portName(m_commPort), m_line->where(), lost)));
 }
 
 SerialResult SerialControl::failWhileOpen(const QString &reason)
 {
-    closeLine(Closing::AfterFailure);
-    return SerialResult::writeFailed(
-        QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason), reason);
+    const QString lost = closeLine(Closing::AfterFailure);
+    QString why = QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason);
+    if (!lost.isEmpty())
+        why += QStringLiteral("; ") + lost;
+    return SerialResult::writeFailed(why, reason, lost);
 }
 
 QString SerialControl::devicePath() const

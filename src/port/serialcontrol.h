@@ -8,9 +8,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace zelo {
 
@@ -21,18 +23,24 @@ struct [[nodiscard]] SerialResult {
     QString error;
     bool portMissing = false; // refused because nothing stands behind the port number
     QString cause;            // for a failed write: what the line did, without the port
+    QString lost;             // what the line still held and was thrown away; empty if nothing
 
     bool ok() const { return error.isEmpty(); }
     static SerialResult done() { return {}; }
-    static SerialResult refused(QString why) { return {std::move(why), false, {}}; }
-    static SerialResult noSuchPort(QString why) { return {std::move(why), true, {}}; }
-    static SerialResult writeFailed(QString why, QString cause)
+    static SerialResult refused(QString why) { return {std::move(why), false, {}, {}}; }
+    static SerialResult noSuchPort(QString why) { return {std::move(why), true, {}, {}}; }
+    static SerialResult writeFailed(QString why, QString cause, QString lost)
     {
-        return {std::move(why), false, std::move(cause)};
+        return {std::move(why), false, std::move(cause), std::move(lost)};
     }
 };
 
 inline void ignoreRefusal(const SerialResult &) {}
+
+// How often an open line is looked at for a hang-up while events run: an
+// unplugged adapter's number stays taken while its device is held open, so
+// one plugged back in soon would come back under another name.
+inline constexpr std::chrono::milliseconds kLineWatchPeriod{100};
 
 // Writes why an operation was refused as one line to standard error, for
 // whoever started the program from a terminal or reads the journal.
@@ -87,9 +95,11 @@ public:
     void setWriteWait(std::chrono::milliseconds bound) { m_lineClock.setStallBound(bound); }
     const LineClock &lineClock() const { return m_lineClock; }
 
-    // Closes the port when its line hung up or its device went away while
-    // it stood idle, and says why; done while the line is there. Does not
-    // wait.
+    // Says why the port closed when its line hung up or its device went
+    // away while it stood idle; done while the line is there. The port
+    // watches an open line on its own as well, while events run, so a dead
+    // device is let go within kLineWatchPeriod; the reason then waits here
+    // for the next call. Does not wait.
     SerialResult watchLine();
 
     // The device the open port runs on (empty while closed).
@@ -98,8 +108,12 @@ public:
 private:
     SerialResult apply(const LineSettings &settings);
     SerialResult failWhileOpen(const QString &reason);
+    SerialResult checkLine();
     enum class Closing { InOrder, AfterFailure };
-    void closeLine(Closing how);
+    // Gives what the line still held and was thrown away, in words.
+    QString closeLine(Closing how);
+    QString throwQueueAway();
+    void reportUndrained(const QString &lost);
 
     std::unique_ptr<Line> m_line;
     // A line may report its own failure from inside one of its calls: the
@@ -109,6 +123,8 @@ private:
     LineSettings m_settings = kDefaultLineSettings;
     LineClock m_lineClock;
     bool m_closing = false;
+    QTimer m_lineWatch;
+    std::optional<SerialResult> m_lineLost; // found by the watch, not yet said
 };
 
 } // namespace zelo
