@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The line settings text. The whole input is read as a settings text; its
-// first bytes also pick settings to write out and read back.
+// first bytes also pick settings to write out and read back, and the next
+// ones a rate and a UART clock to divide.
 #include "fuzzcheck.h"
 
 #include "linesettings.h"
+#include "serialdriver.h"
 
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 using namespace zelo;
@@ -47,6 +50,33 @@ void checkRoundTrip(const std::uint8_t *data, std::size_t size)
     FUZZ_CHECK(runsAtRate(settings.baudRate, settings.baudRate), text);
     FUZZ_CHECK(!runsAtRate(settings.baudRate * 2, settings.baudRate), text);
     FUZZ_CHECK(!runsAtRate(settings.baudRate / 2, settings.baudRate), text);
+}
+
+// What a UART's whole-number divisor makes of a rate: a divisor the register
+// holds, a rate between the slowest and fastest the clock makes, the rate
+// asked where the clock divides into it, and a rate taken only where it is
+// within 2 % of the one asked (give or take the rounding to whole baud).
+void checkUartDivisor(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 13)
+        return;
+    const int asked =
+        kLowestBaudRate + int((std::uint32_t(data[6]) << 16 | data[7] << 8 | data[8]) %
+                              (kHighestBaudRate - kLowestBaudRate + 1));
+    const int baudBase =
+        1 + int((std::uint32_t(data[9]) << 24 | data[10] << 16 | data[11] << 8 | data[12]) %
+                0x7FFFFFFFu);
+    const QString input = QStringLiteral("%1 on %2").arg(asked).arg(baudBase);
+    const DividedRate divided = divideUartClock(asked, baudBase);
+    const qint64 divisor = divided.divisor;
+    FUZZ_CHECK(divisor >= 1 && divisor <= kLargestUartDivisor, input);
+    FUZZ_CHECK(divided.baud <= baudBase && divided.baud >= baudBase / kLargestUartDivisor, input);
+    FUZZ_CHECK(std::abs(divided.baud * divisor - baudBase) * 2 <= divisor, input);
+    if (baudBase % asked == 0 && baudBase / asked <= kLargestUartDivisor)
+        FUZZ_CHECK(divisor == baudBase / asked && divided.baud == asked, input);
+    if (runsAtRate(divided.baud, asked))
+        FUZZ_CHECK(std::abs(baudBase - asked * divisor) * 50 <= asked * divisor + 25 * divisor,
+                   input);
 }
 
 // A refusal names the first part that is wrong: every part before it is
@@ -98,6 +128,7 @@ void checkLeadingZeros(const QString &text, const std::variant<LineSettings, QSt
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     checkRoundTrip(data, size);
+    checkUartDivisor(data, size);
 
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto result = parseLineSettings(text);

@@ -8,6 +8,7 @@
 #include "portlookup.h"
 #include "serialcontrol.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -68,6 +69,9 @@ private slots:
     void readsTheControllingTerminal();
     void opensOnlyTheDeviceChecked_data();
     void opensOnlyTheDeviceChecked();
+    void namesAProcesssDescriptor_data();
+    void namesAProcesssDescriptor();
+    void findsTheProcessALinkLeadsThrough();
 };
 
 void TestPortCheck::judgesWhatWasFound_data()
@@ -291,6 +295,50 @@ void TestPortCheck::opensOnlyTheDeviceChecked()
     }
     QVERIFY(port.setOutput(QStringLiteral("Z")).ok());
     QCOMPARE(checkedLine.read(1), QByteArray("Z"));
+}
+
+void TestPortCheck::namesAProcesssDescriptor_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("descriptor");
+    QTest::newRow("a process's") << "/proc/1234/fd/7" << true;
+    QTest::newRow("our own") << "/proc/self/fd/200" << true;
+    QTest::newRow("our thread's") << "/proc/thread-self/fd/3" << true;
+    QTest::newRow("a thread's of a process") << "/proc/1234/task/1240/fd/7" << true;
+    QTest::newRow("the descriptor's facts") << "/proc/1234/fdinfo/7" << false;
+    QTest::newRow("the folder") << "/proc/1234/fd" << false;
+    QTest::newRow("below a descriptor") << "/proc/1234/fd/7/x" << false;
+    QTest::newRow("a process named oddly") << "/proc/12a/fd/7" << false;
+    QTest::newRow("other digits") << QString::fromUtf8("/proc/\u0661\u0662/fd/7") << false;
+    QTest::newRow("the terminal itself") << "/dev/pts/3" << false;
+    QTest::newRow("another root") << "/srv/proc/1234/fd/7" << false;
+}
+
+void TestPortCheck::namesAProcesssDescriptor()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, descriptor);
+    QCOMPARE(isProcessDescriptor(path), descriptor);
+}
+
+// A port link may lead through other links before it reaches a process's
+// descriptor; the descriptor is found all the same, and the device is the
+// terminal behind it.
+void TestPortCheck::findsTheProcessALinkLeadsThrough()
+{
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.bindThroughOwnDescriptor(2));
+    QVERIFY(QFile::link(QStringLiteral("COM2"), portLinkPath(1)));
+
+    for (int port : {1, 2}) {
+        const PortFacts facts = findPortFacts(port);
+        QVERIFY2(isProcessDescriptor(facts.throughProcess), qPrintable(facts.throughProcess));
+        QCOMPARE(facts.target, line.devicePath());
+        QCOMPARE(judgePortDevice(facts).openThrough, facts.throughProcess);
+    }
+    QVERIFY(line.bindAs(3));
+    QCOMPARE(findPortFacts(3).throughProcess, QString());
 }
 
 QTEST_GUILESS_MAIN(TestPortCheck)

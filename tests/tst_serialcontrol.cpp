@@ -4,6 +4,7 @@
 #include "standarderror.h"
 
 #include "linesettings.h"
+#include "localline.h"
 #include "portlookup.h"
 #include "serialcontrol.h"
 
@@ -23,6 +24,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace zelo;
 
@@ -59,6 +61,31 @@ struct LineOnFakeTime {
     }
 };
 
+// A pseudo-terminal bound as COM 1 that the serial layer takes for the
+// device a test makes up (MadeUpDevice): a UART, a USB adapter, ...
+struct LineOnMadeUpDevice {
+    LineOnMadeUpDevice(DeviceDriver driver, std::optional<UartAnswer> uart)
+        : device(std::move(driver), uart)
+    {}
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    bool bound = line.bindAs(1);
+    MadeUpDevice device;
+    SerialControl port{LineClock::systemSource(), device};
+
+    bool open() { return bound && port.setPortOpen(true).ok(); }
+    // The speed the device side runs by its termios.
+    speed_t deviceSpeed() const
+    {
+        QFile side(line.devicePath());
+        termios mode{};
+        if (!side.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            ::tcgetattr(side.handle(), &mode) != 0)
+            return B0;
+        return ::cfgetospeed(&mode);
+    }
+};
+
 const QByteArray kFrame = QByteArray::fromHex("ff010008002029");
 
 // What the far end of a full line does while the program waits for room.
@@ -86,6 +113,7 @@ private slots:
     void hungUpLineReadsClosedAtNextWrite();
     void fullLineWaitsForRoom_data();
     void fullLineWaitsForRoom();
+    void fullLineStallsOnTheLinesOwnClock();
     void outputNeedsOneByteCharacter();
     void framesArriveNoFasterThanTheWire_data();
     void framesArriveNoFasterThanTheWire();
@@ -95,9 +123,16 @@ private slots:
     void opensOnlySerialLines_data();
     void opensOnlySerialLines();
     void lockFileNameIsTheOneTheSerialLayerTakes();
+    void terminalLinkedThroughAProcessIsTheOneItHolds_data();
+    void terminalLinkedThroughAProcessIsTheOneItHolds();
     void rateBetweenTheNamedOnesReachesDeviceAndPace();
     void speedTheDeviceRunsMustBeTheOneAskedFor_data();
     void speedTheDeviceRunsMustBeTheOneAskedFor();
+    void modeTheDriverRunsIsTheOneTaken_data();
+    void modeTheDriverRunsIsTheOneTaken();
+    void discardedQueueIsCountedWhereTheCountIsBytes_data();
+    void discardedQueueIsCountedWhereTheCountIsBytes();
+    void uartDriverIsTheHardwaresNotTheSerialCores();
     void idleLineThatHangsUpIsClosedByTheWatch();
     void failedLineIsClosedWithoutWhatItHolds();
     void closeWaitsForTheDriverWithinItsBound_data();
@@ -419,6 +454,23 @@ void TestSerialControl::fullLineWaitsForRoom()
         QVERIFY2(waited < waitMs / 2, qPrintable(QString::number(waited)));
 }
 
+// The wait for room runs on the line's own clock: on a test's clock, which
+// moves only when told, a line nobody reads still spends its stall budget.
+void TestSerialControl::fullLineStallsOnTheLinesOwnClock()
+{
+    LineOnFakeTime f;
+    QVERIFY(f.bound);
+    QVERIFY(f.line.fillDriverBuffer() > 0);
+    QVERIFY(f.open());
+    f.port.setWriteWait(std::chrono::milliseconds(250));
+
+    f.port.beginFrame();
+    const SerialResult written = f.port.setOutput(QStringLiteral("A"));
+    QCOMPARE(written.error, QStringLiteral("write on COM 1 failed: the line stalled for 250 ms"));
+    QVERIFY(!f.port.PortOpen());
+    QVERIFY(f.port.lineClock().stallLeft() <= std::chrono::nanoseconds::zero());
+}
+
 void TestSerialControl::outputNeedsOneByteCharacter()
 {
     LineOnPortOne f;
@@ -603,6 +655,62 @@ void TestSerialControl::lockFileNameIsTheOneTheSerialLayerTakes()
              QStringLiteral("LCK.._srv_lines_head"));
 }
 
+void TestSerialControl::terminalLinkedThroughAProcessIsTheOneItHolds_data()
+{
+    QTest::addColumn<bool>("headEnds");
+    QTest::newRow("the head holds its terminal") << false;
+    QTest::newRow("the head ended, its number went to another terminal") << true;
+}
+
+// A port linked through a process's descriptor, as the virtual head links
+// its terminal: it opens the terminal that process holds, locked under the
+// terminal's own name. Once the process has let go, the terminal's number
+// may go to another program's terminal between the check and the opening;
+// that one has the same numbers and node, and must not be opened.
+void TestSerialControl::terminalLinkedThroughAProcessIsTheOneItHolds()
+{
+    QFETCH(bool, headEnds);
+    TemporaryConfigHome home;
+    auto head = std::make_unique<PseudoTerminal>();
+    QVERIFY(head->bindThroughOwnDescriptor(1));
+    const PortDevice device = resolvePortDevice(1);
+    QVERIFY2(device.error.isEmpty(), qPrintable(device.error));
+    const QString number = head->devicePath();
+    QCOMPARE(device.path, number);
+
+    std::unique_ptr<PseudoTerminal> other;
+    std::vector<std::unique_ptr<PseudoTerminal>> lower; // numbers freed meanwhile
+    if (headEnds) {
+        head.reset();
+        // The kernel gives out the lowest free number.
+        while (!other && lower.size() < 64) {
+            auto next = std::make_unique<PseudoTerminal>();
+            if (next->devicePath() == number)
+                other = std::move(next);
+            else
+                lower.push_back(std::move(next));
+        }
+        if (!other)
+            QSKIP("another program took the terminal number first");
+    }
+
+    SerialControl port;
+    const SerialResult opened = port.openChecked(device);
+    if (headEnds) {
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.error.contains(device.openThrough), qPrintable(opened.error));
+        QVERIFY(!port.PortOpen());
+        return;
+    }
+    QVERIFY2(opened.ok(), qPrintable(opened.error));
+    QCOMPARE(port.devicePath(), number);
+    if (QFileInfo(QStringLiteral("/run/lock")).isWritable())
+        QVERIFY(QFileInfo::exists(QStringLiteral("/run/lock/") + lockFileName(number)));
+    port.beginFrame();
+    QVERIFY(port.setOutput(QStringLiteral("A")).ok());
+    QCOMPARE(head->read(1), QByteArray("A"));
+}
+
 // A rate that the terminal interface does not name goes to the device as a
 // number, and the pace follows what the device reports back.
 void TestSerialControl::rateBetweenTheNamedOnesReachesDeviceAndPace()
@@ -643,6 +751,123 @@ void TestSerialControl::speedTheDeviceRunsMustBeTheOneAskedFor()
     QFETCH(int, asked);
     QFETCH(bool, taken);
     QCOMPARE(runsAtRate(running, asked), taken);
+}
+
+void TestSerialControl::modeTheDriverRunsIsTheOneTaken_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("dropsStopBits");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    QTest::addColumn<int>("pacedAt");     // the baud rate the pace follows when taken
+
+    const QString uart = QStringLiteral("serial8250");
+    QTest::newRow("16550: 9600, divisor 12") << uart << false << "9600,n,8,1"
+                                             << "" << 9600;
+    QTest::newRow("16550: 100000 runs 115200")
+        << uart << false << "100000,n,8,1"
+        << "baud rate 100000 cannot be set on COM 1: the device runs 115200 baud" << 0;
+    QTest::newRow("16550: 60000 runs 57600")
+        << uart << false << "60000,n,8,1"
+        << "baud rate 60000 cannot be set on COM 1: the device runs 57600 baud" << 0;
+    QTest::newRow("16550: 9700 runs 9600, within 2 %") << uart << false << "9700,n,8,1"
+                                                       << "" << 9600;
+    // A USB adapter may answer with a 16550A too; its own report is believed.
+    QTest::newRow("FTDI adapter: 100000") << "ftdi_sio" << false << "100000,n,8,1"
+                                          << "" << 100000;
+    QTest::newRow("driver that drops the second stop bit")
+        << uart << true << "9600,n,8,2"
+        << "2 stop bits cannot be set on COM 1: the device does not take them" << 0;
+    QTest::newRow("one stop bit on that driver") << uart << true << "9600,n,8,1"
+                                                 << "" << 9600;
+}
+
+// What the driver reads back decides, on a pseudo-terminal that the serial
+// layer takes for a 16550 at a baud base of 115,200 (or a USB adapter): a
+// mode it does not run is refused with the reason, and the port keeps what
+// it had, on the device too.
+void TestSerialControl::modeTheDriverRunsIsTheOneTaken()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, dropsStopBits);
+    QFETCH(QString, settings);
+    QFETCH(QString, refusal);
+    QFETCH(int, pacedAt);
+    const QString bus = driver == "ftdi_sio" ? QStringLiteral("usb-serial") : "platform";
+    LineOnMadeUpDevice f({driver, bus}, UartAnswer{kUart16550A, 115200, 0, 0});
+    f.device.dropsStopBits = dropsStopBits;
+    QVERIFY(f.open());
+    QCOMPARE(f.deviceSpeed(), speed_t(B2400));
+
+    const SerialResult changed = f.port.setSettings(settings);
+    QCOMPARE(changed.error, refusal);
+    QVERIFY(f.port.PortOpen());
+    if (refusal.isEmpty()) {
+        QCOMPARE(f.port.Settings(), settings);
+        auto paced = std::get<LineSettings>(parseLineSettings(settings));
+        paced.baudRate = pacedAt;
+        QCOMPARE(f.port.lineClock().byteTime(), byteTimeOnTheWire(paced));
+    } else {
+        QCOMPARE(f.port.Settings(), QStringLiteral("2400,n,8,1"));
+        QCOMPARE(f.deviceSpeed(), speed_t(B2400));
+        QCOMPARE(f.port.lineClock().byteTime(), byteTimeOnTheWire(kDefaultLineSettings));
+    }
+}
+
+void TestSerialControl::discardedQueueIsCountedWhereTheCountIsBytes_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("bus");
+    QTest::addColumn<int>("told"); // -1: nothing
+
+    QTest::newRow("on-board UART") << "serial8250"
+                                   << "platform" << 300;
+    QTest::newRow("PCI UART") << "serial"
+                              << "pci" << 300;
+    QTest::newRow("USB adapter") << "cp210x"
+                                 << "usb-serial" << 300;
+    QTest::newRow("cdc-acm, which counts buffers") << "cdc_acm"
+                                                   << "usb" << -1;
+    QTest::newRow("nothing listed: pseudo-terminal, RFCOMM") << ""
+                                                             << "" << -1;
+    QTest::newRow("a driver nobody knows") << "newfangled"
+                                           << "platform" << -1;
+}
+
+// Throwing the queue away tells how many bytes went where the driver's count
+// is bytes, read before they go; nothing where the count means something else.
+void TestSerialControl::discardedQueueIsCountedWhereTheCountIsBytes()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, bus);
+    QFETCH(int, told);
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.bindAs(1));
+    const PortDevice device = resolvePortDevice(1);
+    QVERIFY2(device.error.isEmpty(), qPrintable(device.error));
+    MadeUpDevice madeUp({driver, bus}, std::nullopt);
+    madeUp.queued = 300;
+
+    LocalLine::Opened opened = LocalLine::open(device, madeUp, {});
+    QVERIFY2(opened.line, qPrintable(opened.why));
+    const std::optional<int> discarded = opened.line->discardQueued();
+    QCOMPARE(discarded, told < 0 ? std::nullopt : std::optional<int>(told));
+    QCOMPARE(madeUp.queued, 0);
+    opened.line->close();
+}
+
+// On-board ports hang from the serial core's own devices in newer kernels;
+// the driver named is the one of the hardware above them.
+void TestSerialControl::uartDriverIsTheHardwaresNotTheSerialCores()
+{
+    const QString listed = QStringLiteral("/sys/dev/char/4:64/device");
+    if (!QFileInfo::exists(listed))
+        QSKIP("this machine lists no first on-board port");
+    const DeviceDriver driver = deviceDriver(::makedev(4, 64));
+    QVERIFY(!driver.name.isEmpty());
+    QVERIFY2(driver.bus != QLatin1String("serial-base"), qPrintable(driver.bus));
+    QVERIFY2(driver.name != QLatin1String("port"), qPrintable(driver.name));
 }
 
 // The far end goes away while nothing is sent: the watch closes the port,

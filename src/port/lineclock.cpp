@@ -46,6 +46,14 @@ public:
         return 0;
 #endif
     }
+    int waitForRoom([[maybe_unused]] int descriptor, [[maybe_unused]] nanoseconds timeout) override
+    {
+#ifdef ZELO_UNIX_LINE
+        return waitForRoomOn(descriptor, timeout);
+#else
+        return 0;
+#endif
+    }
 };
 
 // However few bytes the driver still holds, a drain looks again no sooner.

@@ -41,6 +41,10 @@ public:
         virtual void sleepFor(std::chrono::nanoseconds span) = 0;
         // The bytes the driver says it still holds for the line on `descriptor`.
         virtual int queuedInDriver(int descriptor) = 0;
+        // Waits up to `timeout` for room to write on `descriptor`, on this
+        // source's time: poll's revents (0 when the time ran out first), or
+        // the negated errno when the wait itself failed.
+        virtual int waitForRoom(int descriptor, std::chrono::nanoseconds timeout) = 0;
     };
     static Source &systemSource();
 

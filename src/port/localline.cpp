@@ -6,8 +6,6 @@
 
 #ifdef ZELO_UNIX_LINE
 #include "linewrite.h"
-
-#include <termios.h>
 #endif
 
 namespace zelo {
@@ -35,27 +33,60 @@ LineMode refused(LineMode::Refused what, QString why)
     return {what, std::move(why), 0};
 }
 
+#ifdef ZELO_UNIX_LINE
+// A descriptor kept open for the length of an opening.
+struct HeldDescriptor {
+    explicit HeldDescriptor(int held) : descriptor(held) {}
+    ~HeldDescriptor() { closeDescriptor(descriptor); }
+    HeldDescriptor(const HeldDescriptor &) = delete;
+    HeldDescriptor &operator=(const HeldDescriptor &) = delete;
+    const int descriptor;
+};
+#endif
+
 } // namespace
 
-LocalLine::Opened LocalLine::open(const PortDevice &device, std::function<void()> broken)
+LocalLine::Opened LocalLine::open(const PortDevice &device, LineDevice &answers,
+                                  std::function<void()> broken)
 {
-    std::unique_ptr<LocalLine> line(new LocalLine);
+    std::unique_ptr<LocalLine> line(new LocalLine(answers));
     QSerialPort &port = line->m_port;
     port.setReadBufferSize(0);
     port.setPortName(device.path);
     line->m_path = device.path;
+#ifdef ZELO_UNIX_LINE
+    // A link through a process's descriptor (the virtual head's) names the
+    // terminal that process holds, where the terminal's number cannot: devpts
+    // gives a number given out again the same device numbers and node. So the
+    // terminal is opened through the descriptor first, which fails once the
+    // process is gone or its master has hung up. While that is held open, the
+    // number cannot be given out again: /dev/pts/N, which Qt Serial Port then
+    // opens, locks under its own name and sets up, is that very terminal or
+    // nothing, and the two are compared below to be sure.
+    QString heldWhy;
+    const HeldDescriptor held(
+        device.openThrough.isEmpty() ? -1 : openTerminalAt(device.openThrough, heldWhy));
+    if (!device.openThrough.isEmpty() && held.descriptor < 0)
+        return {nullptr, QStringLiteral("cannot be opened: %1 leads nowhere now (%2)")
+                             .arg(device.openThrough, heldWhy)};
+#endif
     if (!port.open(QIODevice::WriteOnly))
         return {nullptr, QStringLiteral("cannot be opened: ") + line->whyNotOpened(device.path)};
 #ifdef ZELO_UNIX_LINE
     // The path was checked, then opened: a device that took its name in
-    // between (a re-plugged adapter, a terminal number given out again) is
-    // one nobody checked.
-    const QString changed = whyNotTheDeviceChecked(device.node, openedDeviceNode(port.handle()));
+    // between (an adapter plugged in anew, with a new node) is one nobody
+    // checked. A terminal number given out again passes this; only the hold
+    // above tells it apart, and only for a link through a process.
+    const DeviceNode opened = openedDeviceNode(port.handle());
+    QString changed = whyNotTheDeviceChecked(device.node, opened);
+    if (changed.isEmpty() && held.descriptor >= 0)
+        changed = whyNotTheDeviceChecked(openedDeviceNode(held.descriptor), opened);
     if (!changed.isEmpty()) {
         port.close();
         return {nullptr, QStringLiteral("changed while it was opened: ") + changed};
     }
 #endif
+    line->m_driver = answers.driver(line->descriptor());
     port.setFlowControl(QSerialPort::NoFlowControl);
     // A device that vanishes while open reports it through Qt on its own.
     QObject::connect(&port, &QSerialPort::errorOccurred, &port,
@@ -96,21 +127,25 @@ LineMode LocalLine::apply(const LineSettings &settings)
         return refused(Refused::DataBits, m_port.errorString());
     if (!m_port.setStopBits(stopBits))
         return refused(Refused::StopBits, m_port.errorString());
-    LineMode mode;
-#ifdef ZELO_UNIX_LINE
     // Some drivers take a mode without complaint and run another (a
-    // pseudo-terminal drops parity and keeps eight data bits): what the
-    // device reports back is what the line runs.
-    termios running{};
-    if (::tcgetattr(descriptor(), &running) == 0) {
-        if (((running.c_cflag & PARENB) != 0) != (settings.parity != 'n'))
-            return refused(Refused::Parity, QStringLiteral("the device does not take it"));
-        const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
-        if ((running.c_cflag & CSIZE) != sizes[settings.dataBits - 5])
-            return refused(Refused::DataBits, QStringLiteral("the device does not take them"));
-    }
-    mode.runningBaud = lineSpeed(descriptor());
-#endif
+    // pseudo-terminal drops parity and keeps eight data bits, some small
+    // UARTs drop the second stop bit): what the device reports back is what
+    // the line runs.
+    LineMode mode;
+    const std::optional<DriverMode> running = m_answers.mode(descriptor());
+    if (!running)
+        return mode;
+    const bool parity = settings.parity != 'n';
+    const bool oddOrMark = settings.parity == 'o' || settings.parity == 'm';
+    const bool markOrSpace = settings.parity == 'm' || settings.parity == 's';
+    if (running->parity != parity ||
+        (parity && (running->oddParity != oddOrMark || running->stickParity != markOrSpace)))
+        return refused(Refused::Parity, QStringLiteral("the device does not take it"));
+    if (running->dataBits != settings.dataBits)
+        return refused(Refused::DataBits, QStringLiteral("the device does not take them"));
+    if (running->stopBits != settings.stopBits)
+        return refused(Refused::StopBits, QStringLiteral("the device does not take them"));
+    mode.runningBaud = runningBaud(running->baud, m_driver, m_answers.uart(descriptor()));
     return mode;
 }
 
@@ -149,13 +184,17 @@ int LocalLine::descriptor() const
 std::optional<int> LocalLine::discardQueued()
 {
 #ifdef ZELO_UNIX_LINE
-    // Straight to the driver: a dead line's refusal must not come back as
-    // an error of the port while it closes.
-    discardQueuedOutput(descriptor());
+    // Counted before it goes, where the count is bytes at all; then straight
+    // to the driver: a dead line's refusal must not come back as an error of
+    // the port while it closes.
+    const std::optional<int> queued =
+        queuedCountBelievable(m_driver) ? m_answers.queuedOutput(descriptor()) : std::nullopt;
+    m_answers.discardOutput(descriptor());
+    return queued;
 #else
     m_port.clear(QSerialPort::Output);
-#endif
     return std::nullopt;
+#endif
 }
 
 void LocalLine::close()

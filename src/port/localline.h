@@ -2,6 +2,7 @@
 #pragma once
 
 #include "line.h"
+#include "linedevice.h"
 #include "portdirectory.h"
 
 #include <QSerialPort>
@@ -23,9 +24,10 @@ public:
         QString why; // when it did not open: "cannot be opened: ..."
     };
     // Opens `device`, found and checked for a port, and refuses it when what
-    // opens is not the device checked. `broken` runs when Qt Serial Port
+    // opens is not the device checked. What the driver answers beyond Qt
+    // Serial Port is asked of `answers`. `broken` runs when Qt Serial Port
     // finds the device gone on its own.
-    static Opened open(const PortDevice &device, std::function<void()> broken);
+    static Opened open(const PortDevice &device, LineDevice &answers, std::function<void()> broken);
 
     QString where() const override { return m_path; }
     LineMode apply(const LineSettings &settings) override;
@@ -36,11 +38,13 @@ public:
     void close() override;
 
 private:
-    LocalLine() = default;
+    explicit LocalLine(LineDevice &answers) : m_answers(answers) {}
     QString whyNotOpened(const QString &path) const;
 
     QSerialPort m_port;
     QString m_path;
+    LineDevice &m_answers;
+    DeviceDriver m_driver; // as sysfs lists it when the line opened
 };
 
 } // namespace zelo

@@ -45,6 +45,26 @@ DeviceNode nodeOf(const struct stat &info)
     return node;
 }
 
+// The process's descriptor that the link at `path` leads through, following
+// link after link (relative ones from their own folder); empty where it
+// leads through none.
+QString processDescriptorOnTheWay(const QString &path)
+{
+    QString hop = path;
+    for (int step = 0; step < 40; ++step) {
+        if (isProcessDescriptor(hop))
+            return hop;
+        char target[4096];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(hop).constData(), target, sizeof target - 1);
+        if (length <= 0)
+            return {};
+        const QString next = QFile::decodeName(QByteArray(target, qsizetype(length)));
+        hop = QDir::cleanPath(QDir(QFileInfo(hop).path()).filePath(next));
+    }
+    return {};
+}
+
 } // namespace
 
 CharDeviceListing listCharDevice(dev_t device)
@@ -56,6 +76,29 @@ CharDeviceListing listCharDevice(dev_t device)
         return {};
     return {QFileInfo(subsystem.symLinkTarget()).fileName(),
             QFileInfo::exists(node + QStringLiteral("/device"))};
+}
+
+DeviceDriver deviceDriver(dev_t device)
+{
+    const auto linkedName = [](const QString &entry) {
+        const QString target = QFileInfo(entry).symLinkTarget();
+        return target.isEmpty() ? QString() : QFileInfo(target).fileName();
+    };
+    QString hardware =
+        QFileInfo(
+            QStringLiteral("/sys/dev/char/%1:%2/device").arg(::major(device)).arg(::minor(device)))
+            .canonicalFilePath();
+    // Since Linux 6.5 a UART's tty hangs from the serial core's own port and
+    // controller devices ("serial-base"); the driver of the hardware is the
+    // one above them.
+    for (int level = 0; !hardware.isEmpty() && level < 4; ++level) {
+        const DeviceDriver listed{linkedName(hardware + QStringLiteral("/driver")),
+                                  linkedName(hardware + QStringLiteral("/subsystem"))};
+        if (listed.bus != QLatin1String("serial-base"))
+            return listed;
+        hardware = QFileInfo(hardware).path();
+    }
+    return {};
 }
 
 QString whyNoSerialLine(dev_t device)
@@ -129,6 +172,8 @@ PortFacts findPortFacts(int portNumber)
     facts.linked = link.isSymLink() || link.exists();
     facts.shown = facts.linked ? link.filePath() : defaultPortDevice(portNumber);
     facts.target = facts.linked ? link.canonicalFilePath() : facts.shown;
+    if (facts.linked)
+        facts.throughProcess = processDescriptorOnTheWay(link.filePath());
     struct stat info {
     };
     if (facts.target.isEmpty() || ::stat(QFile::encodeName(facts.target).constData(), &info) != 0)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "portdirectory.h"
+#include "serialdriver.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,10 @@ PortDevice resolvePortDevice(int portNumber);
 #ifndef Q_OS_WIN
 // What the system lists of the character device `device`.
 CharDeviceListing listCharDevice(dev_t device);
+
+// The driver that runs the character device `device` and its bus, as sysfs
+// lists them; empty where it lists none.
+DeviceDriver deviceDriver(dev_t device);
 
 // Why the character device `device` is neither a serial line nor the device
 // side of a pseudo-terminal; empty when it is one of them.

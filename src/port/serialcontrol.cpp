@@ -45,7 +45,12 @@ void reportRefusal(const SerialResult &result)
 SerialControl::SerialControl(QObject *parent) : SerialControl(LineClock::systemSource(), parent) {}
 
 SerialControl::SerialControl(LineClock::Source &lineSource, QObject *parent)
-    : QObject(parent), m_lineClock(lineSource)
+    : SerialControl(lineSource, LineDevice::system(), parent)
+{}
+
+SerialControl::SerialControl(LineClock::Source &lineSource, LineDevice &localDevice,
+                             QObject *parent)
+    : QObject(parent), m_lineClock(lineSource), m_localDevice(localDevice)
 {
     m_lineWatch.setInterval(kLineWatchPeriod);
     connect(&m_lineWatch, &QTimer::timeout, this, [this] {
@@ -90,7 +95,7 @@ SerialResult SerialControl::openChecked(const PortDevice &device)
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is open already"));
     // A line that breaks while open closes the port, so PortOpen reads false.
     LocalLine::Opened opened =
-        LocalLine::open(device, [this] { closeLine(Closing::AfterFailure); });
+        LocalLine::open(device, m_localDevice, [this] { closeLine(Closing::AfterFailure); });
     if (!opened.line)
         return SerialResult::refused(
             QStringLiteral("%1 (%2) %3").arg(portName(m_commPort), device.path, opened.why));

@@ -3,6 +3,7 @@
 
 #include "line.h"
 #include "lineclock.h"
+#include "linedevice.h"
 #include "linesettings.h"
 #include "portdirectory.h"
 
@@ -57,6 +58,9 @@ public:
     explicit SerialControl(QObject *parent = nullptr);
     // Reads the line's time and the driver's count from `lineSource`.
     explicit SerialControl(LineClock::Source &lineSource, QObject *parent = nullptr);
+    // Also asks a local line's driver through `localDevice`.
+    SerialControl(LineClock::Source &lineSource, LineDevice &localDevice,
+                  QObject *parent = nullptr);
     ~SerialControl() override;
 
     // True exactly while the port is open. A port that failed while open (the
@@ -122,6 +126,7 @@ private:
     qint16 m_commPort = 1;
     LineSettings m_settings = kDefaultLineSettings;
     LineClock m_lineClock;
+    LineDevice &m_localDevice;
     bool m_closing = false;
     QTimer m_lineWatch;
     std::optional<SerialResult> m_lineLost; // found by the watch, not yet said

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "portdirectory.h"
 
+#include <QRegularExpression>
+
 namespace zelo {
 
 namespace {
@@ -108,7 +110,14 @@ PortDevice judgePortDevice(const PortFacts &facts)
                            .arg(facts.shown, facts.target, lockName,
                                 QString::number(lockName.size()),
                                 QString::number(kLongestLockFileName)));
-    return {facts.target, {}, false, facts.node};
+    return {facts.target, {}, false, facts.node, facts.throughProcess};
+}
+
+bool isProcessDescriptor(const QString &path)
+{
+    static const QRegularExpression descriptor(
+        QStringLiteral("^/proc/([0-9]+|self|thread-self)(/task/[0-9]+)?/fd/[0-9]+$"));
+    return descriptor.match(path).hasMatch();
 }
 
 QString whyNotTheDeviceChecked(const DeviceNode &checked, const DeviceNode &opened)

@@ -79,7 +79,15 @@ struct PortFacts {
     CharDeviceListing listing;
     // The terminal the program runs in, if it has one.
     std::optional<DeviceNumber> controllingTerminal;
+    // The process's descriptor (/proc/<pid>/fd/<n>) the link leads through
+    // on its way to `target`; empty where it leads through none.
+    QString throughProcess;
 };
+
+// Whether `path` names a descriptor of a process, /proc/<pid>/fd/<n>, which
+// stands for the file that process holds open and for nothing once it no
+// longer does.
+bool isProcessDescriptor(const QString &path);
 
 // The device path that a port opens, or the reason why there is none (no
 // such device, not a serial line, ...). Only serial lines and the device side
@@ -91,6 +99,10 @@ struct PortDevice {
     QString error;        // set otherwise
     bool missing = false; // nothing at all stands behind the number
     DeviceNode node;      // the device that was checked
+    // Where the device is opened: the process's descriptor the link leads
+    // through, so that only the terminal that process holds can open; empty
+    // to open `path` itself. The lock is always taken for `path`.
+    QString openThrough;
 };
 PortDevice judgePortDevice(const PortFacts &facts);
 

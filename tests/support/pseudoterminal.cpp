@@ -36,6 +36,8 @@ PseudoTerminal::PseudoTerminal()
 
 PseudoTerminal::~PseudoTerminal()
 {
+    if (m_hold >= 0)
+        ::close(m_hold);
     hangUp();
 }
 
@@ -45,6 +47,24 @@ bool PseudoTerminal::bindAs(int portNumber)
     const QString link = zelo::portLinkPath(portNumber);
     QFile::remove(link);
     return QFile::link(m_devicePath, link);
+}
+
+bool PseudoTerminal::bindThroughOwnDescriptor(int portNumber)
+{
+    // Far above the descriptors a test opens next, so none takes its number.
+    constexpr int kHoldFloor = 200;
+    const int side =
+        ::open(QFile::encodeName(m_devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (side < 0)
+        return false;
+    m_hold = ::fcntl(side, F_DUPFD_CLOEXEC, kHoldFloor);
+    ::close(side);
+    if (m_hold < 0)
+        return false;
+    QDir().mkpath(zelo::portDirectory());
+    const QString link = zelo::portLinkPath(portNumber);
+    QFile::remove(link);
+    return QFile::link(QStringLiteral("/proc/self/fd/%1").arg(m_hold), link);
 }
 
 QByteArray PseudoTerminal::read(int count, int timeoutMs)

@@ -21,6 +21,10 @@ public:
 
     // Makes the link COM<n> in the port directory point at this terminal.
     bool bindAs(int portNumber);
+    // Holds the device side open at a high descriptor n of this process and
+    // makes COM<n> point at /proc/self/fd/<n>, as the virtual head links its
+    // terminal; the link leads nowhere once this object is gone.
+    bool bindThroughOwnDescriptor(int portNumber);
 
     // Reads what has arrived until `count` bytes are there or `timeoutMs`
     // passed; returns what it got, never more than `count` bytes.
@@ -39,6 +43,7 @@ public:
 private:
     int m_master = -1;
     int m_slave = -1;
+    int m_hold = -1; // the device side, held for bindThroughOwnDescriptor
     QString m_devicePath;
 };
 
