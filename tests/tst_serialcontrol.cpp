@@ -140,6 +140,8 @@ private slots:
     void closeOnAFullLineThrowsItsQueueAway();
     void accountStartsAfresh_data();
     void accountStartsAfresh();
+    void stalledLineSaysWhatItThrewAway_data();
+    void stalledLineSaysWhatItThrewAway();
 };
 
 void TestSerialControl::startsClosedOnPortOneAt2400()
@@ -1005,6 +1007,58 @@ void TestSerialControl::accountStartsAfresh()
     }
     QCOMPARE(f.port.lineClock().wireTimeLeft(), std::chrono::nanoseconds::zero());
     QCOMPARE(f.port.lineClock().queuedWorth(10240), 0);
+}
+
+void TestSerialControl::stalledLineSaysWhatItThrewAway_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("bus");
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("lost");
+
+    QTest::newRow("a UART with a frame and a half queued")
+        << "serial8250"
+        << "platform" << 10 << "10 queued bytes (about 2 frames) were thrown away";
+    QTest::newRow("a USB adapter's count beyond what ZELO wrote")
+        << "ftdi_sio"
+        << "usb-serial" << 4088 << "21 queued bytes (about 3 frames) were thrown away";
+    QTest::newRow("cdc-acm, which answers with buffer sizes")
+        << "cdc_acm"
+        << "usb" << 10240 << "what was still queued was thrown away";
+}
+
+// A far end that stopped reading: the frames in the driver's buffer stand in
+// the log as sent, so the failure says that they never left.
+void TestSerialControl::stalledLineSaysWhatItThrewAway()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, bus);
+    QFETCH(int, queued);
+    QFETCH(QString, lost);
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    QVERIFY(line.bindAs(1));
+    FakeLineTime time;
+    MadeUpDevice madeUp({driver, bus}, std::nullopt);
+    SerialControl port(time, madeUp);
+    port.setWriteWait(std::chrono::milliseconds(250));
+    QVERIFY(port.setPortOpen(true).ok());
+    for (int frame = 0; frame < 3; ++frame) {
+        port.beginFrame();
+        for (char byte : kFrame)
+            QVERIFY(port.setOutput(QString(QChar(uchar(byte)))).ok());
+    }
+    QVERIFY(line.fillDriverBuffer() > 0);
+    madeUp.queued = queued;
+
+    port.beginFrame();
+    const SerialResult failed = port.setOutput(QStringLiteral("\xff"));
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(failed.cause, QStringLiteral("the line stalled for 250 ms"));
+    QCOMPARE(failed.lost, lost);
+    QCOMPARE(failed.error,
+             QStringLiteral("write on COM 1 failed: the line stalled for 250 ms; ") + lost);
+    QCOMPARE(madeUp.queued, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSerialControl)
