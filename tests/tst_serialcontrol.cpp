@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "fakeline.h"
+#include "framesend.h"
 #include "pseudoterminal.h"
 
 #include "linesettings.h"
@@ -48,14 +49,7 @@ struct LineOnFakeTime {
     SerialControl port{time};
 
     bool open() { return bound && port.setPortOpen(true).ok(); }
-    bool sendFrame(const QByteArray &frame)
-    {
-        port.beginFrame();
-        for (char byte : frame)
-            if (!port.setOutput(QString(QChar(uchar(byte)))).ok())
-                return false;
-        return true;
-    }
+    bool sendFrame(const QByteArray &frame) { return sendFrameOn(port, frame); }
 };
 
 const QByteArray kFrame = QByteArray::fromHex("ff010008002029");

@@ -46,7 +46,7 @@ QString RemoteLine::takeIncoming()
     }
 }
 
-QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled)
+QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds refusalBound)
 {
     stalled = false;
     while (!m_out.isEmpty()) {
@@ -60,14 +60,23 @@ QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled)
             continue;
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return whyConnectionFailed(errno);
-        if (budget <= nanoseconds::zero()) {
+        // No room: the far end takes no more. A frozen server's kernel still
+        // lets a few bytes through now and then as it packs what it holds, so
+        // the wait counts from the first of refusals that follow each other
+        // closer than the bound, not from this byte: a far end paced to the
+        // wire never refuses.
+        const auto now = steady_clock::now();
+        if (!m_refusingSince || now - m_lastRefusal > refusalBound)
+            m_refusingSince = now;
+        m_lastRefusal = now;
+        const nanoseconds wait = std::min(budget, refusalBound - (now - *m_refusingSince));
+        if (wait <= nanoseconds::zero()) {
             stalled = true;
             return QStringLiteral("the server took nothing");
         }
-        // No room: the far end takes no more. Wait for it, within the budget.
         pollfd room{m_socket, POLLOUT, 0};
         const auto started = steady_clock::now();
-        const int ready = ::poll(&room, 1, int(ceil<milliseconds>(budget).count()));
+        const int ready = ::poll(&room, 1, int(ceil<milliseconds>(wait).count()));
         budget -= steady_clock::now() - started;
         if (ready < 0 && errno != EINTR)
             return whyConnectionFailed(errno);
@@ -87,7 +96,7 @@ QString RemoteLine::writeByte(char byte, LineClock &clock)
     nanoseconds budget = clock.stallLeft();
     const nanoseconds before = budget;
     bool stalled = false;
-    const QString failed = sendWaiting(budget, stalled);
+    const QString failed = sendWaiting(budget, stalled, clock.stallBound());
     clock.spendOnStall(before - budget);
     if (stalled)
         return QStringLiteral("the line stalled for %1 ms").arg(clock.stallBound().count());
@@ -114,7 +123,7 @@ LineMode RemoteLine::apply(const LineSettings &settings)
     for (;;) {
         nanoseconds left = deadline - steady_clock::now();
         bool stalled = false;
-        if (const QString failed = sendWaiting(left, stalled); !failed.isEmpty())
+        if (const QString failed = sendWaiting(left, stalled, kServerWait); !failed.isEmpty())
             return refuse(stalled ? noAnswer() : failed);
         if (const QString failed = takeIncoming(); !failed.isEmpty())
             return refuse(failed);
@@ -165,7 +174,7 @@ QString RemoteLine::gone()
     // line does not wait for it.
     nanoseconds noWait{0};
     bool stalled = false;
-    const QString failed = sendWaiting(noWait, stalled);
+    const QString failed = sendWaiting(noWait, stalled, kServerWait);
     return stalled ? QString() : failed;
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zelo {
@@ -54,9 +55,11 @@ private:
     // the connection is gone, or empty.
     QString takeIncoming();
     // Sends what waits to be sent, waiting for room no longer than `budget`
-    // allows (it is spent as it waits); why not, or empty. `stalled` tells
-    // a far end that took nothing for the budget from a broken connection.
-    QString sendWaiting(std::chrono::nanoseconds &budget, bool &stalled);
+    // allows (it is spent as it waits) and no longer than `refusalBound`
+    // after the socket first refused bytes; why not, or empty. `stalled`
+    // tells a far end that took no more from a broken connection.
+    QString sendWaiting(std::chrono::nanoseconds &budget, bool &stalled,
+                        std::chrono::nanoseconds refusalBound);
 
     int m_socket = -1;
     RemoteAddress m_server;
@@ -64,6 +67,9 @@ private:
     LineSettings m_agreed;
     int m_agreedBaud = 0;
     QByteArray m_out; // encoded, not yet taken by the socket
+    // Since when the socket has refused bytes, if it does, and when last.
+    std::optional<std::chrono::steady_clock::time_point> m_refusingSince;
+    std::chrono::steady_clock::time_point m_lastRefusal;
 };
 
 // The socket's own watch over a network that silently went away, as set on

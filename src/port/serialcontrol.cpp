@@ -1,36 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "serialcontrol.h"
 
+#include "localline.h"
 #include "portlookup.h"
+
+#ifdef ZELO_UNIX_LINE
+#include "remoteline.h"
+#endif
 
 #include <QScopedValueRollback>
 
 #include <cstdio>
 
-#ifdef ZELO_UNIX_LINE
-#include "linewrite.h"
-
-#include <termios.h>
-#endif
-
 namespace zelo {
 
 namespace {
 
-QSerialPort::Parity parityOf(char letter)
+QString settingText(LineMode::Refused what, const LineSettings &settings)
 {
-    switch (letter) {
-    case 'e':
-        return QSerialPort::EvenParity;
-    case 'o':
-        return QSerialPort::OddParity;
-    case 'm':
-        return QSerialPort::MarkParity;
-    case 's':
-        return QSerialPort::SpaceParity;
-    default:
-        return QSerialPort::NoParity;
+    switch (what) {
+    case LineMode::Refused::BaudRate:
+        return QStringLiteral("baud rate %1").arg(settings.baudRate);
+    case LineMode::Refused::Parity:
+        return QStringLiteral("parity %1").arg(QLatin1Char(settings.parity));
+    case LineMode::Refused::DataBits:
+        return QStringLiteral("%1 data bits").arg(settings.dataBits);
+    case LineMode::Refused::StopBits:
+        return QStringLiteral("%1 stop bits").arg(settings.stopBits);
+    case LineMode::Refused::Nothing:
+        break;
     }
+    return {};
 }
 
 } // namespace
@@ -49,14 +49,7 @@ SerialControl::SerialControl(QObject *parent) : SerialControl(LineClock::systemS
 
 SerialControl::SerialControl(LineClock::Source &lineSource, QObject *parent)
     : QObject(parent), m_lineClock(lineSource)
-{
-    m_port.setReadBufferSize(0);
-    // A line that breaks while open closes the port, so PortOpen reads false.
-    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError)
-            closeLine(Closing::AfterFailure);
-    });
-}
+{}
 
 SerialControl::~SerialControl()
 {
@@ -65,7 +58,7 @@ SerialControl::~SerialControl()
 
 bool SerialControl::PortOpen() const
 {
-    return m_port.isOpen();
+    return m_line != nullptr;
 }
 
 SerialResult SerialControl::setPortOpen(bool open)
@@ -74,7 +67,7 @@ SerialResult SerialControl::setPortOpen(bool open)
         closeLine(Closing::InOrder);
         return SerialResult::done();
     }
-    if (m_port.isOpen())
+    if (m_line)
         return SerialResult::done();
 
     const PortDevice device = resolvePortDevice(m_commPort);
@@ -87,56 +80,89 @@ SerialResult SerialControl::setPortOpen(bool open)
 
 SerialResult SerialControl::openChecked(const PortDevice &device)
 {
-    if (m_port.isOpen())
+    if (m_line)
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is open already"));
-    m_port.setPortName(device.path);
-    m_devicePath = device.path;
-    if (!m_port.open(QIODevice::WriteOnly))
-        return SerialResult::refused(
-            QStringLiteral("%1 (%2) cannot be opened: %3")
-                .arg(portName(m_commPort), device.path, whyNotOpened(device.path)));
-#ifdef ZELO_UNIX_LINE
-    // The path was checked, then opened: a device that took its name in
-    // between (a re-plugged adapter, a terminal number given out again) is
-    // one nobody checked.
-    const QString changed = whyNotTheDeviceChecked(device.node, openedDeviceNode(m_port.handle()));
-    if (!changed.isEmpty()) {
-        m_port.close();
-        return SerialResult::refused(QStringLiteral("%1 (%2) changed while it was opened: %3")
-                                         .arg(portName(m_commPort), device.path, changed));
+    std::unique_ptr<Line> line;
+    if (device.remote) {
+        Prepared opened = openRemote(*device.remote);
+        if (!opened.line)
+            return SerialResult::refused(
+                QStringLiteral("%1 (%2) %3")
+                    .arg(portName(m_commPort), remoteAddressText(*device.remote), opened.why));
+        line = std::move(opened.line);
+    } else {
+        // A line that breaks while open closes the port, so PortOpen reads false.
+        LocalLine::Opened opened =
+            LocalLine::open(device, [this] { closeLine(Closing::AfterFailure); });
+        if (!opened.line)
+            return SerialResult::refused(
+                QStringLiteral("%1 (%2) %3").arg(portName(m_commPort), device.path, opened.why));
+        line = std::move(opened.line);
     }
-#endif
+    m_closedLine.reset();
+    m_line = std::move(line);
     const SerialResult applied = apply(m_settings);
     if (!applied.ok()) {
-        m_port.close();
+        m_line->close();
+        m_closedLine = std::move(m_line);
         return applied;
     }
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
     return SerialResult::done();
 }
 
-QString SerialControl::whyNotOpened(const QString &path) const
+SerialControl::Prepared SerialControl::openRemote(const RemoteAddress &server)
 {
-    QString why = m_port.errorString();
 #ifdef ZELO_UNIX_LINE
-    // The first failure on a new machine: the device belongs to a group the
-    // user is not in yet.
-    if (m_port.error() == QSerialPort::PermissionError && writeDenied(path)) {
-        const QString advice = howToGainAccess(deviceAccess(path));
-        if (!advice.isEmpty())
-            why += QStringLiteral("; ") + advice;
+    // A connection prepared for this number counts only for the server its
+    // link still names.
+    const auto prepared = m_prepared.find(m_commPort);
+    if (prepared != m_prepared.end()) {
+        Prepared taken = std::move(prepared->second);
+        m_prepared.erase(prepared);
+        if (taken.server == server)
+            return taken;
     }
+    RemoteLine::Opened opened = RemoteLine::open(server, m_settings);
+    return {server, std::move(opened.line), opened.why};
 #else
-    Q_UNUSED(path);
+    return {server, nullptr,
+            QStringLiteral("cannot be opened: ports on serial device servers "
+                           "are not supported on this system")};
 #endif
-    return why;
+}
+
+void SerialControl::prepareRemotePorts(int first, int last)
+{
+    forgetPreparedPorts();
+#ifdef ZELO_UNIX_LINE
+    std::vector<int> numbers;
+    std::vector<RemoteAddress> servers;
+    for (int number = first; number <= last; ++number) {
+        const PortDevice device = resolvePortDevice(number);
+        if (device.remote) {
+            numbers.push_back(number);
+            servers.push_back(*device.remote);
+        }
+    }
+    std::vector<RemoteLine::Opened> opened = RemoteLine::openAll(servers, m_settings);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        m_prepared[numbers[i]] = {servers[i], std::move(opened[i].line), opened[i].why};
+#else
+    Q_UNUSED(first);
+    Q_UNUSED(last);
+#endif
+}
+
+void SerialControl::forgetPreparedPorts()
+{
+    m_prepared.clear();
 }
 
 SerialResult SerialControl::setCommPort(qint16 portNumber)
 {
     if (!isPortNumber(portNumber))
         return SerialResult::refused(noPortNumber(QString::number(portNumber)));
-    if (m_port.isOpen() && portNumber != m_commPort)
+    if (m_line && portNumber != m_commPort)
         return SerialResult::refused(
             QStringLiteral("close %1 before choosing another port").arg(portName(m_commPort)));
     m_commPort = portNumber;
@@ -149,10 +175,10 @@ SerialResult SerialControl::setSettings(const QString &text)
     if (const auto *why = std::get_if<QString>(&parsed))
         return SerialResult::refused(*why);
     const auto &settings = std::get<LineSettings>(parsed);
-    if (m_port.isOpen()) {
+    if (m_line) {
         // The last frame goes out at the speed it was sent for.
-        if (!m_lineClock.drain(descriptor()))
-            discardOutput();
+        if (!m_lineClock.drain(m_line->descriptor()))
+            m_line->discardQueued();
         const SerialResult applied = apply(settings);
         if (!applied.ok()) {
             ignoreRefusal(apply(m_settings));
@@ -165,56 +191,22 @@ SerialResult SerialControl::setSettings(const QString &text)
 
 SerialResult SerialControl::apply(const LineSettings &settings)
 {
-    const auto dataBits = static_cast<QSerialPort::DataBits>(settings.dataBits);
-    const auto stopBits = settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
-    if (!m_port.setBaudRate(settings.baudRate))
-        return SerialResult::refused(QStringLiteral("baud rate %1 cannot be set on %2: %3")
-                                         .arg(settings.baudRate)
-                                         .arg(portName(m_commPort), m_port.errorString()));
-    if (!m_port.setParity(parityOf(settings.parity)))
-        return SerialResult::refused(QStringLiteral("parity %1 cannot be set on %2: %3")
-                                         .arg(QLatin1Char(settings.parity))
-                                         .arg(portName(m_commPort), m_port.errorString()));
-    if (!m_port.setDataBits(dataBits))
-        return SerialResult::refused(QStringLiteral("%1 data bits cannot be set on %2: %3")
-                                         .arg(settings.dataBits)
-                                         .arg(portName(m_commPort), m_port.errorString()));
-    if (!m_port.setStopBits(stopBits))
-        return SerialResult::refused(QStringLiteral("%1 stop bits cannot be set on %2: %3")
-                                         .arg(settings.stopBits)
-                                         .arg(portName(m_commPort), m_port.errorString()));
-#ifdef ZELO_UNIX_LINE
-    // Some drivers take a mode without complaint and run another (a
-    // pseudo-terminal drops parity and keeps eight data bits): what the
-    // device reports back is what the line runs.
-    termios mode{};
-    if (::tcgetattr(m_port.handle(), &mode) == 0) {
-        if (((mode.c_cflag & PARENB) != 0) != (settings.parity != 'n'))
-            return SerialResult::refused(
-                QStringLiteral("parity %1 cannot be set on %2: the device does not take it")
-                    .arg(QLatin1Char(settings.parity))
-                    .arg(portName(m_commPort)));
-        const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
-        if ((mode.c_cflag & CSIZE) != sizes[settings.dataBits - 5])
-            return SerialResult::refused(
-                QStringLiteral("%1 data bits cannot be set on %2: the device does not take them")
-                    .arg(settings.dataBits)
-                    .arg(portName(m_commPort)));
-    }
-#endif
-    // The pace follows the speed the driver really runs, as far as it says.
+    const LineMode mode = m_line->apply(settings);
+    if (mode.refused != LineMode::Refused::Nothing)
+        return SerialResult::refused(
+            QStringLiteral("%1 cannot be set on %2: %3")
+                .arg(settingText(mode.refused, settings), portName(m_commPort), mode.why));
+    // The pace follows the speed the line really runs, as far as it says.
     LineSettings running = settings;
-#ifdef ZELO_UNIX_LINE
-    if (const int speed = lineSpeed(descriptor()); speed > 0) {
-        if (!runsAtRate(speed, settings.baudRate))
+    if (mode.runningBaud > 0) {
+        if (!runsAtRate(mode.runningBaud, settings.baudRate))
             return SerialResult::refused(
                 QStringLiteral("baud rate %1 cannot be set on %2: the device runs %3 baud")
                     .arg(settings.baudRate)
                     .arg(portName(m_commPort))
-                    .arg(speed));
-        running.baudRate = speed;
+                    .arg(mode.runningBaud));
+        running.baudRate = mode.runningBaud;
     }
-#endif
     m_lineClock.restart(running);
     return SerialResult::done();
 }
@@ -224,21 +216,12 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter)
     if (oneCharacter.size() != 1 || oneCharacter.at(0).unicode() > 0xFF)
         return SerialResult::refused(
             QStringLiteral("output must be one character with a code from 0 to 255"));
-    if (!m_port.isOpen())
+    if (!m_line)
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is not open"));
 
     m_lineClock.beforeByte();
     const char byte = static_cast<char>(oneCharacter.at(0).unicode());
-#ifndef ZELO_UNIX_LINE
-    const auto waitMs =
-        std::chrono::ceil<std::chrono::milliseconds>(m_lineClock.stallLeft()).count();
-    const bool sent = m_port.write(&byte, 1) == 1 && m_port.waitForBytesWritten(int(waitMs));
-    const QString failure = sent ? QString() : m_port.errorString();
-#else
-    // Straight to the driver, so the frame is on the line in order even if
-    // the program ends right after.
-    const QString failure = writeByteWithin(descriptor(), byte, m_lineClock);
-#endif
+    const QString failure = m_line->writeByte(byte, m_lineClock);
     if (!failure.isEmpty())
         return failWhileOpen(failure);
     m_lineClock.byteWritten();
@@ -247,20 +230,15 @@ SerialResult SerialControl::setOutput(const QString &oneCharacter)
 
 SerialResult SerialControl::watchLine()
 {
-#ifdef ZELO_UNIX_LINE
-    if (!m_port.isOpen())
+    if (!m_line)
         return SerialResult::done();
-    const QString gone = lineGone(descriptor());
+    const QString gone = m_line->gone();
     if (gone.isEmpty())
         return SerialResult::done();
-    const QString device = m_devicePath;
+    const QString where = m_line->where();
     closeLine(Closing::AfterFailure);
     return SerialResult::refused(
-        QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), device, gone));
-#else
-    // Qt Serial Port reports a vanished device itself (errorOccurred).
-    return SerialResult::done();
-#endif
+        QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), where, gone));
 }
 
 // Restoring the line's first mode changes its speed at once: in an orderly
@@ -272,33 +250,14 @@ void SerialControl::closeLine(Closing how)
 {
     // A close that fails to restore the mode of a dead line reports an
     // error, which comes back here while the port still reads open.
-    if (!m_port.isOpen() || m_closing)
+    if (!m_line || m_closing)
         return;
     const QScopedValueRollback closing(m_closing, true);
-    if (how == Closing::AfterFailure || !m_lineClock.drain(descriptor()))
-        discardOutput();
-    m_port.close();
+    if (how == Closing::AfterFailure || !m_lineClock.drain(m_line->descriptor()))
+        m_line->discardQueued();
+    m_line->close();
+    m_closedLine = std::move(m_line);
     m_lineClock.restart(m_settings);
-}
-
-void SerialControl::discardOutput()
-{
-#ifdef ZELO_UNIX_LINE
-    // Straight to the driver: a dead line's refusal must not come back as
-    // an error of the port while it closes.
-    discardQueuedOutput(descriptor());
-#else
-    m_port.clear(QSerialPort::Output);
-#endif
-}
-
-int SerialControl::descriptor() const
-{
-#ifdef ZELO_UNIX_LINE
-    return int(m_port.handle());
-#else
-    return -1;
-#endif
 }
 
 SerialResult SerialControl::failWhileOpen(const QString &reason)
@@ -310,7 +269,7 @@ SerialResult SerialControl::failWhileOpen(const QString &reason)
 
 QString SerialControl::devicePath() const
 {
-    return m_port.isOpen() ? m_devicePath : QString();
+    return m_line ? m_line->where() : QString();
 }
 
 } // namespace zelo
