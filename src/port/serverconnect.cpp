@@ -2,7 +2,7 @@
 // Opening ports on serial device servers: every name looked up, every
 // connection made and every server's answers read at once, in one poll loop
 // under one deadline. getaddrinfo has no timeout of its own: the look-up runs
-// through glibc's getaddrinfo_a, whose worker thread is the library's.
+// through glibc's getaddrinfo_a, whose worker threads are the library's.
 #include "serverconnect.h"
 
 #include "remoteline.h"
@@ -36,7 +36,7 @@ constexpr int kKeepCount = 3;
 constexpr int kUserTimeoutMs = 5000;
 
 // One look-up; glibc may still write into it after the deadline, so it
-// lives on until glibc is done with it.
+// lives on until glibc is done with it, to the next opening at least.
 struct Lookup {
     QByteArray host;
     QByteArray service;
@@ -272,12 +272,12 @@ std::vector<RemoteLine::Opened> RemoteLine::openAll(const std::vector<RemoteAddr
     for (;;) {
         std::vector<pollfd> watched;
         std::vector<Attempt *> watchedAttempts;
-        std::vector<const gaicb *> lookingUp;
+        bool lookingUp = false;
         for (Attempt &attempt : attempts) {
             if (attempt.phase == Attempt::Phase::LookingUp)
                 lookedUp(attempt, settings);
             if (attempt.phase == Attempt::Phase::LookingUp) {
-                lookingUp.push_back(&attempt.lookup->request);
+                lookingUp = true;
             } else if (attempt.phase == Attempt::Phase::Connecting ||
                        attempt.phase == Attempt::Phase::Talking) {
                 const short events = attempt.phase == Attempt::Phase::Connecting ? POLLOUT
@@ -288,18 +288,14 @@ std::vector<RemoteLine::Opened> RemoteLine::openAll(const std::vector<RemoteAddr
             }
         }
         const nanoseconds left = deadline - steady_clock::now();
-        if ((watched.empty() && lookingUp.empty()) || left <= nanoseconds::zero())
+        if ((watched.empty() && !lookingUp) || left <= nanoseconds::zero())
             break;
-        // While names are still being looked up, sockets are looked at
-        // often; with sockets alone, poll waits for them.
-        if (watched.empty()) {
-            const timespec wait{time_t(duration_cast<seconds>(left).count()),
-                                long((left % seconds(1)).count())};
-            ::gai_suspend(lookingUp.data(), int(lookingUp.size()), &wait);
-            continue;
-        }
+        // While names are still being looked up, they are asked after every
+        // few milliseconds. Not with gai_suspend: with several look-ups at
+        // once, glibc's worker may still write into the waiting list of a
+        // gai_suspend that has returned (a scan over dead names crashed so).
         const milliseconds pollFor =
-            lookingUp.empty() ? ceil<milliseconds>(left) : std::min(ceil<milliseconds>(left), 5ms);
+            lookingUp ? std::min(ceil<milliseconds>(left), 5ms) : ceil<milliseconds>(left);
         if (::poll(watched.data(), watched.size(), int(pollFor.count())) <= 0)
             continue;
         for (std::size_t i = 0; i < watched.size(); ++i) {
@@ -318,8 +314,6 @@ std::vector<RemoteLine::Opened> RemoteLine::openAll(const std::vector<RemoteAddr
         switch (attempt.phase) {
         case Attempt::Phase::LookingUp:
             ::gai_cancel(&attempt.lookup->request);
-            if (::gai_error(&attempt.lookup->request) == EAI_INPROGRESS)
-                abandonedLookups().push_back(std::move(attempt.lookup));
             [[fallthrough]];
         case Attempt::Phase::Connecting:
             attempt.fail(noAnswerIn(attempt.server, bound));
@@ -334,6 +328,8 @@ std::vector<RemoteLine::Opened> RemoteLine::openAll(const std::vector<RemoteAddr
             break;
         }
         opened.push_back(std::move(attempt.result));
+        // glibc may still be busy with a look-up, also one it reported done.
+        abandonedLookups().push_back(std::move(attempt.lookup));
     }
     return opened;
 }

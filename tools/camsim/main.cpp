@@ -100,6 +100,10 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("address"),
                       QStringLiteral("Answer to head address <A> (0 to 255, default 1)."),
                       QStringLiteral("A"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("position"),
+                      QStringLiteral("Put the window's top left corner at <X,Y> on the screen, "
+                                     "for example beside ZELO's window, which opens centred."),
+                      QStringLiteral("X,Y")});
     parser.addOption({QStringLiteral("headless"),
                       QStringLiteral("No window: print one JSON line per frame on standard "
                                      "output.")});
@@ -139,6 +143,19 @@ int main(int argc, char **argv)
         printer->printReady(*port, link.devicePath(), link.linkPath());
     } else {
         view = std::make_unique<HeadView>(controller, link, *port);
+        if (parser.isSet(QStringLiteral("position"))) {
+            const QStringList xy = parser.value(QStringLiteral("position")).split(QLatin1Char(','));
+            bool xOk = false;
+            bool yOk = false;
+            const int x = xy.value(0).toInt(&xOk);
+            const int y = xy.value(1).toInt(&yOk);
+            if (xy.size() != 2 || !xOk || !yOk) {
+                complain(QStringLiteral("--position wants X,Y in pixels, not \"%1\"")
+                             .arg(parser.value(QStringLiteral("position"))));
+                return 2;
+            }
+            view->move(x, y);
+        }
         view->show();
         std::printf("zelo-camsim: %s is %s (link %s), head address %d\n",
                     qPrintable(zelo::portName(*port)), qPrintable(link.devicePath()),
