@@ -313,7 +313,10 @@ void measureRemote(zelo::HAUPT &window, PseudoTerminal &line, int clicks)
         std::fprintf(stderr, "could not start ser2net\n");
         return;
     }
-    zelo::ignoreRefusal(window.ui.MSComm1->setSettings(QStringLiteral("4000000,n,8,1")));
+    // ser2net takes each byte as a TCP segment of its own: at 4,000,000 baud
+    // it cannot keep up, so the sends are timed on an idle line at 115,200.
+    const zelo::LineSettings fast{115200, 'n', 8, 1};
+    zelo::ignoreRefusal(window.ui.MSComm1->setSettings(zelo::formatLineSettings(fast)));
     const auto opening = Clock::now();
     window.portCommands().MENUE_OPEN_Click();
     const double openMs = std::chrono::duration<double, std::milli>(Clock::now() - opening).count();
@@ -323,9 +326,22 @@ void measureRemote(zelo::HAUPT &window, PseudoTerminal &line, int clicks)
     }
     std::printf("remote port (ser2net on 127.0.0.1): \"open\" took %.1f ms\n", openMs);
     const double targetUs = kShareOfTheFrame * frameOnTheWireUs(kSlowLine);
-    const Figures f = measure(window, line, false);
-    std::printf("  one send: median %7.1f us = %.2f of the local goal, 90th percentile %7.1f us\n",
-                f.medianUs, f.medianUs / targetUs, f.p90Us);
+    constexpr int kSends = 500;
+    std::vector<double> times;
+    for (int i = 0; i < kSends; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        window.ui.Command_ZELO_TX->click();
+        times.push_back(clock.nsecsElapsed() / 1000.0);
+        line.read(zelo::kFrameLength, 2000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the wire runs idle
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "  one send on an idle line, %d sends: median %.1f us = %.2f of the goal (%.1f us), "
+        "90th percentile %.1f us\n",
+        kSends, times[times.size() / 2], times[times.size() / 2] / targetUs, targetUs,
+        times[times.size() * 9 / 10]);
     measureBurst(window, line, clicks, kRemoteBurstToTheWire);
 }
 

@@ -46,7 +46,8 @@ QString RemoteLine::takeIncoming()
     }
 }
 
-QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds refusalBound)
+QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds refusalBound,
+                                nanoseconds byteTime)
 {
     stalled = false;
     while (!m_out.isEmpty()) {
@@ -54,6 +55,7 @@ QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds 
             ::send(m_socket, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             m_out.remove(0, sent);
+            m_takenWhileRefusing += sent;
             continue;
         }
         if (sent < 0 && errno == EINTR)
@@ -61,13 +63,19 @@ QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds 
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return whyConnectionFailed(errno);
         // No room: the far end takes no more. A frozen server's kernel still
-        // lets a few bytes through now and then as it packs what it holds, so
-        // the wait counts from the first of refusals that follow each other
-        // closer than the bound, not from this byte: a far end paced to the
-        // wire never refuses.
+        // lets a few bytes through now and then as it packs what it holds
+        // (some hundred a second), so the wait counts from the first of the
+        // refusals, not from this byte, as long as the far end takes less
+        // than half of what the wire carries meanwhile. One that keeps up
+        // with half the wire's pace, a busy server, starts the count anew.
         const auto now = steady_clock::now();
-        if (!m_refusingSince || now - m_lastRefusal > refusalBound)
+        const bool movedOn =
+            m_refusingSince && (now - m_lastRefusal > refusalBound ||
+                                m_takenWhileRefusing * byteTime * 2 >= now - *m_refusingSince);
+        if (!m_refusingSince || movedOn) {
             m_refusingSince = now;
+            m_takenWhileRefusing = 0;
+        }
         m_lastRefusal = now;
         const nanoseconds wait = std::min(budget, refusalBound - (now - *m_refusingSince));
         if (wait <= nanoseconds::zero()) {
@@ -96,7 +104,7 @@ QString RemoteLine::writeByte(char byte, LineClock &clock)
     nanoseconds budget = clock.stallLeft();
     const nanoseconds before = budget;
     bool stalled = false;
-    const QString failed = sendWaiting(budget, stalled, clock.stallBound());
+    const QString failed = sendWaiting(budget, stalled, clock.stallBound(), clock.byteTime());
     clock.spendOnStall(before - budget);
     if (stalled)
         return QStringLiteral("the line stalled for %1 ms").arg(clock.stallBound().count());
@@ -123,7 +131,9 @@ LineMode RemoteLine::apply(const LineSettings &settings)
     for (;;) {
         nanoseconds left = deadline - steady_clock::now();
         bool stalled = false;
-        if (const QString failed = sendWaiting(left, stalled, kServerWait); !failed.isEmpty())
+        if (const QString failed =
+                sendWaiting(left, stalled, kServerWait, byteTimeOnTheWire(m_agreed));
+            !failed.isEmpty())
             return refuse(stalled ? noAnswer() : failed);
         if (const QString failed = takeIncoming(); !failed.isEmpty())
             return refuse(failed);
@@ -174,7 +184,7 @@ QString RemoteLine::gone()
     // line does not wait for it.
     nanoseconds noWait{0};
     bool stalled = false;
-    const QString failed = sendWaiting(noWait, stalled, kServerWait);
+    const QString failed = sendWaiting(noWait, stalled, kServerWait, byteTimeOnTheWire(m_agreed));
     return stalled ? QString() : failed;
 }
 

@@ -56,10 +56,11 @@ private:
     QString takeIncoming();
     // Sends what waits to be sent, waiting for room no longer than `budget`
     // allows (it is spent as it waits) and no longer than `refusalBound`
-    // after the socket first refused bytes; why not, or empty. `stalled`
-    // tells a far end that took no more from a broken connection.
+    // after the socket first refused bytes to a far end that falls behind
+    // the wire (a byte each `byteTime`); why not, or empty. `stalled` tells
+    // a far end that took no more from a broken connection.
     QString sendWaiting(std::chrono::nanoseconds &budget, bool &stalled,
-                        std::chrono::nanoseconds refusalBound);
+                        std::chrono::nanoseconds refusalBound, std::chrono::nanoseconds byteTime);
 
     int m_socket = -1;
     RemoteAddress m_server;
@@ -70,6 +71,7 @@ private:
     // Since when the socket has refused bytes, if it does, and when last.
     std::optional<std::chrono::steady_clock::time_point> m_refusingSince;
     std::chrono::steady_clock::time_point m_lastRefusal;
+    long long m_takenWhileRefusing = 0; // bytes the socket took since m_refusingSince
 };
 
 // The socket's own watch over a network that silently went away, as set on
