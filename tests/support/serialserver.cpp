@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,6 +63,8 @@ SerialServer::SerialServer(const QString &devicePath) : m_devicePath(devicePath)
 {
     m_port = unusedLoopbackPort();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that aborts leaves no server behind.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 SerialServer::~SerialServer()
