@@ -21,6 +21,12 @@ build: configure
 run: build
 	@scripts/run-with-camsim $(BUILD)
 
+# The same head behind a real serial device server (ser2net on 127.0.0.1),
+# reached as a remote port: COM 1 is rfc2217://127.0.0.1:PORT.
+.PHONY: run-remote
+run-remote: build
+	@scripts/run-remote $(BUILD)
+
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 

@@ -12,11 +12,14 @@
 // - the log's memory: no more than 196 MiB resident with 1,000,000 lines.
 //
 // `zelo-bench send [LINES]` runs the sends alone, with logs of at most LINES
-// lines; `zelo-bench burst [CLICKS]` the burst alone (for callgrind or perf).
+// lines; `zelo-bench burst [CLICKS]` the burst alone (for callgrind or perf);
+// `zelo-bench remote [CLICKS]` a send and the burst on a port behind ser2net
+// (goal for its burst: within 1.05 times the wire).
 // No argument runs everything.
 
 #include "pseudoterminal.h"
 #include "queuedinput.h"
+#include "serialserver.h"
 
 #include "haupt.h"
 #include "logbox.h"
@@ -218,7 +221,8 @@ void burst(zelo::HAUPT &window, int clicks)
         QApplication::processEvents();
 }
 
-void measureBurst(zelo::HAUPT &window, PseudoTerminal &line, int clicks)
+void measureBurst(zelo::HAUPT &window, PseudoTerminal &line, int clicks,
+                  double goal = kBurstToTheWire)
 {
     const zelo::LineSettings fast{115200, 'n', 8, 1};
     if (!window.ui.MSComm1->setSettings(zelo::formatLineSettings(fast)).ok())
@@ -243,8 +247,7 @@ void measureBurst(zelo::HAUPT &window, PseudoTerminal &line, int clicks)
                 window.transmit().deepestNesting(), zelo::kDeepestNesting);
     std::printf("  %.2f s, the wire needs %.2f s: %.3f times the wire = %.3f of the goal "
                 "(%.2f)\n",
-                sendingS, wireS, sendingS / wireS, sendingS / wireS / kBurstToTheWire,
-                kBurstToTheWire);
+                sendingS, wireS, sendingS / wireS, sendingS / wireS / goal, goal);
     std::printf("  per frame: %.0f us on the wire; the program %.0f us on a CPU, %.0f us "
                 "waiting for a CPU others held, %.0f us asleep; it went to sleep %.1f times "
                 "and was put aside %.1f times\n",
@@ -298,6 +301,50 @@ void measureGaps(zelo::HAUPT &window, PseudoTerminal &line, int baud)
                 gaps[gaps.size() / 2] / frameMs);
 }
 
+// The same port behind a real serial device server: ser2net on 127.0.0.1
+// serving the pseudo-terminal, COM 1 linked to it. A send's cost and the
+// burst against the wire (goal: within 1.05 times the wire's time).
+void measureRemote(zelo::HAUPT &window, PseudoTerminal &line, int clicks)
+{
+    constexpr double kRemoteBurstToTheWire = 1.05;
+    zelo::ignoreRefusal(window.ui.MSComm1->setPortOpen(false));
+    SerialServer server(line.devicePath());
+    if (!server.start() || !server.bindAs(1)) {
+        std::fprintf(stderr, "could not start ser2net\n");
+        return;
+    }
+    // ser2net takes each byte as a TCP segment of its own: at 4,000,000 baud
+    // it cannot keep up, so the sends are timed on an idle line at 115,200.
+    const zelo::LineSettings fast{115200, 'n', 8, 1};
+    zelo::ignoreRefusal(window.ui.MSComm1->setSettings(zelo::formatLineSettings(fast)));
+    const auto opening = Clock::now();
+    window.portCommands().MENUE_OPEN_Click();
+    const double openMs = std::chrono::duration<double, std::milli>(Clock::now() - opening).count();
+    if (!window.ui.MSComm1->PortOpen()) {
+        std::fprintf(stderr, "could not open the remote port\n");
+        return;
+    }
+    std::printf("remote port (ser2net on 127.0.0.1): \"open\" took %.1f ms\n", openMs);
+    const double targetUs = kShareOfTheFrame * frameOnTheWireUs(kSlowLine);
+    constexpr int kSends = 500;
+    std::vector<double> times;
+    for (int i = 0; i < kSends; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        window.ui.Command_ZELO_TX->click();
+        times.push_back(clock.nsecsElapsed() / 1000.0);
+        line.read(zelo::kFrameLength, 2000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the wire runs idle
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "  one send on an idle line, %d sends: median %.1f us = %.2f of the goal (%.1f us), "
+        "90th percentile %.1f us\n",
+        kSends, times[times.size() / 2], times[times.size() / 2] / targetUs, targetUs,
+        times[times.size() * 9 / 10]);
+    measureBurst(window, line, clicks, kRemoteBurstToTheWire);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -306,6 +353,7 @@ int main(int argc, char *argv[])
     const bool all = argc < 2;
     const bool sends = all || std::strcmp(argv[1], "send") == 0;
     const bool bursts = all || std::strcmp(argv[1], "burst") == 0;
+    const bool remote = all || std::strcmp(argv[1], "remote") == 0;
     TemporaryConfigHome home;
     PseudoTerminal line;
     if (!line.bindAs(1))
@@ -330,5 +378,7 @@ int main(int argc, char *argv[])
         for (int baud : {1200, 2400})
             measureGaps(window, line, baud);
     }
+    if (remote)
+        measureRemote(window, line, !all && argc > 2 ? std::atoi(argv[2]) : 10000);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "portlookup.h"
 #include "serialcontrol.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -59,6 +60,12 @@ class TestPortCheck : public QObject
 private slots:
     void judgesWhatWasFound_data();
     void judgesWhatWasFound();
+    void readsLinkText_data();
+    void readsLinkText();
+    void judgesLinkToServer_data();
+    void judgesLinkToServer();
+    void findsLinkText_data();
+    void findsLinkText();
     void portDirectory_data();
     void portDirectory();
     void theDeviceOpenedIsTheOneChecked_data();
@@ -144,6 +151,151 @@ void TestPortCheck::judgesWhatWasFound()
     QCOMPARE(device.missing, missing);
     if (refusal.isEmpty())
         QCOMPARE(device.node, facts.node); // the device to open is the one checked
+}
+
+// What a link's own text says: a path as always, or a port on a serial
+// device server, or a server's address that cannot work.
+void TestPortCheck::readsLinkText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("host");  // for a remote port
+    QTest::addColumn<int>("port");      // for a remote port
+    QTest::addColumn<QString>("shown"); // remote: the address as shown; malformed: part of why
+
+    const int local = int(LinkText::Kind::Local);
+    const int remote = int(LinkText::Kind::Remote);
+    const int bad = int(LinkText::Kind::Malformed);
+    QTest::newRow("absolute path") << "/dev/ttyUSB0" << local << "" << 0 << "";
+    QTest::newRow("relative path") << "../../dev/pts/3" << local << "" << 0 << "";
+    QTest::newRow("path holding ://") << "/srv/a://b:1" << local << "" << 0 << "";
+    QTest::newRow("no letter first") << "1x://h:1" << local << "" << 0 << "";
+    QTest::newRow("nothing") << "" << local << "" << 0 << "";
+    QTest::newRow("host name") << "rfc2217://studio-b:7001" << remote << "studio-b" << 7001
+                               << "studio-b:7001";
+    QTest::newRow("scheme in capitals")
+        << "RFC2217://studio-b:7001" << remote << "studio-b" << 7001 << "studio-b:7001";
+    QTest::newRow("IPv4") << "rfc2217://192.0.2.7:2001" << remote << "192.0.2.7" << 2001
+                          << "192.0.2.7:2001";
+    QTest::newRow("IPv6") << "rfc2217://[::1]:7001" << remote << "::1" << 7001 << "[::1]:7001";
+    QTest::newRow("IPv6 with a v4 tail") << "rfc2217://[::ffff:192.0.2.1]:1" << remote
+                                         << "::ffff:192.0.2.1" << 1 << "[::ffff:192.0.2.1]:1";
+    QTest::newRow("highest port") << "rfc2217://h:65535" << remote << "h" << 65535 << "h:65535";
+    QTest::newRow("no port") << "rfc2217://studio-b" << bad << "" << 0 << "names no TCP port";
+    QTest::newRow("empty port") << "rfc2217://studio-b:" << bad << "" << 0 << "names no TCP port";
+    QTest::newRow("port 0") << "rfc2217://studio-b:0" << bad << "" << 0
+                            << "0 is not from 1 to 65535";
+    QTest::newRow("port 65536") << "rfc2217://studio-b:65536" << bad << "" << 0
+                                << "65536 is not from 1 to 65535";
+    QTest::newRow("port of many digits")
+        << "rfc2217://h:00000000000000000000007001" << bad << "" << 0 << "is not from 1 to 65535";
+    QTest::newRow("port with a sign") << "rfc2217://h:+7001" << bad << "" << 0 << "is no number";
+    QTest::newRow("path after the port")
+        << "rfc2217://h:7001/x" << bad << "" << 0 << "\"7001/x\" is no number";
+    QTest::newRow("other scheme") << "telnet://studio-b:7001" << bad << "" << 0
+                                  << "names no kind of port ZELO knows";
+    QTest::newRow("no host") << "rfc2217://:7001" << bad << "" << 0 << "names no host";
+    QTest::newRow("user in the host")
+        << "rfc2217://op@h:7001" << bad << "" << 0 << "\"op@h\" is no host name";
+    QTest::newRow("IPv6 without brackets")
+        << "rfc2217://::1:7001" << bad << "" << 0 << "without brackets";
+    QTest::newRow("bracket never closed")
+        << "rfc2217://[::1:7001" << bad << "" << 0 << "never closes it";
+    QTest::newRow("name in brackets")
+        << "rfc2217://[studio]:7001" << bad << "" << 0 << "no IPv6 address";
+    QTest::newRow("IPv6 with no port")
+        << "rfc2217://[::1]" << bad << "" << 0 << "names no TCP port";
+}
+
+void TestPortCheck::readsLinkText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, shown);
+    const LinkText link = judgeLinkText(text);
+    QCOMPARE(int(link.kind), kind);
+    if (link.kind == LinkText::Kind::Remote) {
+        QCOMPARE(link.remote, (RemoteAddress{host, quint16(port)}));
+        QCOMPARE(remoteAddressText(link.remote), shown);
+    }
+    if (link.kind == LinkText::Kind::Malformed) {
+        QVERIFY2(link.why.contains(shown), qPrintable(link.why));
+        QVERIFY2(link.why.contains(text), qPrintable(link.why));
+    }
+    QCOMPARE(link.why.isEmpty(), link.kind != LinkText::Kind::Malformed);
+}
+
+// A link to a server is a port there, a malformed one a port that is there
+// but does not open; an entry that is no link keeps its old meaning.
+void TestPortCheck::judgesLinkToServer_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("linkText");
+    QTest::addColumn<QString>("refusal"); // empty: a remote port
+    QTest::addColumn<bool>("remote");
+
+    QTest::newRow("server") << true << "rfc2217://studio-b:7001"
+                            << "" << true;
+    QTest::newRow("malformed") << true << "rfc2217://studio-b:0"
+                               << "/home/op/.config/zelo/ports/COM3 is no usable port: "
+                                  "\"rfc2217://studio-b:0\" names no TCP port"
+                               << false;
+    QTest::newRow("unknown scheme") << true << "ssh://studio-b:22"
+                                    << "names no kind of port ZELO knows" << false;
+    QTest::newRow("default device with no entry") << false << "rfc2217://studio-b:7001"
+                                                  << "does not exist" << false;
+}
+
+void TestPortCheck::judgesLinkToServer()
+{
+    QFETCH(bool, linked);
+    QFETCH(QString, linkText);
+    QFETCH(QString, refusal);
+    QFETCH(bool, remote);
+    PortFacts facts = withNode(charDevice(0, 0, {}, false), DeviceNode::Kind::Missing,
+                               QStringLiteral("/dev/ttyUSB2"));
+    facts.linked = linked;
+    facts.linkText = linkText;
+    const PortDevice device = judgePortDevice(facts);
+    QVERIFY2(device.error.contains(refusal), qPrintable(device.error));
+    QCOMPARE(device.error.isEmpty(), refusal.isEmpty());
+    QCOMPARE(device.remote.has_value(), remote);
+    if (remote) {
+        QCOMPARE(*device.remote, (RemoteAddress{QStringLiteral("studio-b"), 7001}));
+        QCOMPARE(device.path, linkText);
+    }
+    // A server's address that cannot work is a port there that does not open.
+    QCOMPARE(device.missing, linked ? false : true);
+}
+
+// The look-up reads the link's text itself: resolved as a path, it leads
+// nowhere.
+void TestPortCheck::findsLinkText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("server") << "rfc2217://127.0.0.1:7001" << true << false;
+    QTest::newRow("malformed") << "rfc2217://127.0.0.1" << false << false;
+    QTest::newRow("a path leading nowhere") << "/nonexistent/ttyUSB9" << false << true;
+}
+
+void TestPortCheck::findsLinkText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, remote);
+    QFETCH(bool, missing);
+    TemporaryConfigHome home;
+    QVERIFY(QDir().mkpath(zelo::portDirectory()));
+    QVERIFY(QFile::link(text, portLinkPath(5)));
+    const PortFacts facts = findPortFacts(5);
+    QCOMPARE(facts.linkText, text);
+    const PortDevice device = resolvePortDevice(5);
+    QCOMPARE(device.remote.has_value(), remote);
+    QCOMPARE(device.missing, missing);
+    QCOMPARE(device.error.isEmpty(), remote);
 }
 
 void TestPortCheck::portDirectory_data()

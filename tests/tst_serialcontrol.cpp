@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "fakeline.h"
+#include "framesend.h"
 #include "pseudoterminal.h"
 #include "standarderror.h"
 
@@ -51,14 +52,7 @@ struct LineOnFakeTime {
     SerialControl port{time};
 
     bool open() { return bound && port.setPortOpen(true).ok(); }
-    bool sendFrame(const QByteArray &frame)
-    {
-        port.beginFrame();
-        for (char byte : frame)
-            if (!port.setOutput(QString(QChar(uchar(byte)))).ok())
-                return false;
-        return true;
-    }
+    bool sendFrame(const QByteArray &frame) { return sendFrameOn(port, frame); }
 };
 
 // A pseudo-terminal bound as COM 1 that the serial layer takes for the

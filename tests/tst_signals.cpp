@@ -6,6 +6,7 @@
 // open: the terminal it runs in, a device its user may not open.
 
 #include "pseudoterminal.h"
+#include "serialserver.h"
 
 #include "portlookup.h"
 
@@ -90,6 +91,8 @@ private slots:
     void ignoredSignalStaysIgnored_data();
     void ignoredSignalStaysIgnored();
     void endsSoonBehindABurst();
+    void endsWithAFrozenServer_data();
+    void endsWithAFrozenServer();
     void refusesTheTerminalItRunsIn();
     void saysWhichGroupToJoin();
 };
@@ -189,6 +192,45 @@ void TestSignals::endsSoonBehindABurst()
     arrived += line.drain(300);
     QCOMPARE(arrived.size() % 7, 0);
     QVERIFY2(arrived.size() < 7 * 10000, qPrintable(QString::number(arrived.size())));
+}
+
+// COM 1 is a port on a serial device server that freezes (SIGSTOP, its
+// connection left open): the program still ends within its bounds.
+void TestSignals::endsWithAFrozenServer_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("burst");
+    QTest::newRow("SIGTERM, port idle") << int(SIGTERM) << 0;
+    QTest::newRow("SIGTERM behind a burst") << int(SIGTERM) << 10000;
+    QTest::newRow("SIGHUP behind a burst") << int(SIGHUP) << 10000;
+}
+
+void TestSignals::endsWithAFrozenServer()
+{
+    QFETCH(int, signal);
+    QFETCH(int, burst);
+    TemporaryConfigHome home;
+    PseudoTerminal line;
+    SerialServer server(line.devicePath());
+    QVERIFY(server.start());
+    QVERIFY(server.bindAs(1));
+
+    QProcess program;
+    QByteArray state;
+    QVERIFY(startChild(program, {QStringLiteral("--burst"), QString::number(burst)}, &state));
+    QCOMPARE(state, QByteArray("open"));
+    if (burst > 0)
+        QCOMPARE(line.read(14, 20000).size(), 14); // the burst is under way
+    server.signal(SIGSTOP);
+
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(program.processId()), signal);
+    QVERIFY(program.waitForFinished(20000));
+    qInfo() << "signal with the server frozen to exit:" << clock.elapsed() << "ms";
+    QVERIFY(clock.elapsed() < 8000);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 // COM 1 leads to the very terminal the program was started from: opening it

@@ -56,6 +56,9 @@ void PortSelection::PORTSCAN_Click()
     // error; numbers with nothing behind them pass quietly. No events run
     // until the result box is shown.
     ignoreRefusal(m_port.setPortOpen(false));
+    // The network's waits overlap: every remote number is looked up and
+    // connected to at once, before the first is tried.
+    m_port.prepareRemotePorts(kScanFirstPort, kScanLastPort);
     QString found = QStringLiteral("Ports found: ");
     for (qint16 number = kScanFirstPort; number <= kScanLastPort; ++number) {
         ignoreRefusal(m_port.setCommPort(number));
@@ -66,6 +69,7 @@ void PortSelection::PORTSCAN_Click()
             reportRefusal(opened);
         ignoreRefusal(m_port.setPortOpen(false));
     }
+    m_port.forgetPreparedPorts();
     // Meant: the scan leaves the port closed and on the last number tried
     // (16), whatever was open and chosen before. The operator picks a port
     // from the list and opens it; do not restore the old one here.

@@ -65,6 +65,16 @@ QString processDescriptorOnTheWay(const QString &path)
     return {};
 }
 
+QString linkText(const QString &path)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    if (length < 0 || length >= text.size())
+        return {};
+    return QFile::decodeName(text.left(length));
+}
+
 } // namespace
 
 CharDeviceListing listCharDevice(dev_t device)
@@ -171,6 +181,11 @@ PortFacts findPortFacts(int portNumber)
     const QFileInfo link(portLinkPath(portNumber));
     facts.linked = link.isSymLink() || link.exists();
     facts.shown = facts.linked ? link.filePath() : defaultPortDevice(portNumber);
+    // A server's address is the link's own text: as a path it leads nowhere.
+    if (link.isSymLink())
+        facts.linkText = linkText(facts.shown);
+    if (judgeLinkText(facts.linkText).kind != LinkText::Kind::Local)
+        return facts;
     facts.target = facts.linked ? link.canonicalFilePath() : facts.shown;
     if (facts.linked)
         facts.throughProcess = processDescriptorOnTheWay(link.filePath());

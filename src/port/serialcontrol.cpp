@@ -5,6 +5,10 @@
 #include "portlookup.h"
 #include "queueloss.h"
 
+#ifdef ZELO_UNIX_LINE
+#include "remoteline.h"
+#endif
+
 #include <QScopedValueRollback>
 
 #include <cstdio>
@@ -93,14 +97,25 @@ SerialResult SerialControl::openChecked(const PortDevice &device)
 {
     if (m_line)
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is open already"));
-    // A line that breaks while open closes the port, so PortOpen reads false.
-    LocalLine::Opened opened =
-        LocalLine::open(device, m_localDevice, [this] { closeLine(Closing::AfterFailure); });
-    if (!opened.line)
-        return SerialResult::refused(
-            QStringLiteral("%1 (%2) %3").arg(portName(m_commPort), device.path, opened.why));
+    std::unique_ptr<Line> line;
+    if (device.remote) {
+        Prepared opened = openRemote(*device.remote);
+        if (!opened.line)
+            return SerialResult::refused(
+                QStringLiteral("%1 (%2) %3")
+                    .arg(portName(m_commPort), remoteAddressText(*device.remote), opened.why));
+        line = std::move(opened.line);
+    } else {
+        // A line that breaks while open closes the port, so PortOpen reads false.
+        LocalLine::Opened opened =
+            LocalLine::open(device, m_localDevice, [this] { closeLine(Closing::AfterFailure); });
+        if (!opened.line)
+            return SerialResult::refused(
+                QStringLiteral("%1 (%2) %3").arg(portName(m_commPort), device.path, opened.why));
+        line = std::move(opened.line);
+    }
     m_closedLine.reset();
-    m_line = std::move(opened.line);
+    m_line = std::move(line);
     const SerialResult applied = apply(m_settings);
     if (!applied.ok()) {
         m_line->close();
@@ -115,6 +130,54 @@ SerialResult SerialControl::openChecked(const PortDevice &device)
     }
     m_lineWatch.start();
     return SerialResult::done();
+}
+
+SerialControl::Prepared SerialControl::openRemote(const RemoteAddress &server)
+{
+#ifdef ZELO_UNIX_LINE
+    // A connection prepared for this number counts only for the server its
+    // link still names.
+    const auto prepared = m_prepared.find(m_commPort);
+    if (prepared != m_prepared.end()) {
+        Prepared taken = std::move(prepared->second);
+        m_prepared.erase(prepared);
+        if (taken.server == server)
+            return taken;
+    }
+    RemoteLine::Opened opened = RemoteLine::open(server, m_settings);
+    return {server, std::move(opened.line), opened.why};
+#else
+    return {server, nullptr,
+            QStringLiteral("cannot be opened: ports on serial device servers "
+                           "are not supported on this system")};
+#endif
+}
+
+void SerialControl::prepareRemotePorts(int first, int last)
+{
+    forgetPreparedPorts();
+#ifdef ZELO_UNIX_LINE
+    std::vector<int> numbers;
+    std::vector<RemoteAddress> servers;
+    for (int number = first; number <= last; ++number) {
+        const PortDevice device = resolvePortDevice(number);
+        if (device.remote) {
+            numbers.push_back(number);
+            servers.push_back(*device.remote);
+        }
+    }
+    std::vector<RemoteLine::Opened> opened = RemoteLine::openAll(servers, m_settings);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        m_prepared[numbers[i]] = {servers[i], std::move(opened[i].line), opened[i].why};
+#else
+    Q_UNUSED(first);
+    Q_UNUSED(last);
+#endif
+}
+
+void SerialControl::forgetPreparedPorts()
+{
+    m_prepared.clear();
 }
 
 SerialResult SerialControl::setCommPort(qint16 portNumber)

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,15 @@ public:
     // CommPort, and refuses it if what opens is not the device checked.
     SerialResult openChecked(const PortDevice &device);
 
+    // Looks up and connects to the ports on serial device servers among
+    // `first` to `last` all at once, within one bound together; each is then
+    // taken by its number's next opening. A scan so waits for the network
+    // once, however many remote numbers it tries. Local numbers are left
+    // alone.
+    void prepareRemotePorts(int first, int last);
+    // Closes the prepared connections no opening took.
+    void forgetPreparedPorts();
+
     qint16 CommPort() const { return m_commPort; }
     // Takes effect at the next opening; refused while the port is open.
     SerialResult setCommPort(qint16 portNumber);
@@ -119,7 +129,15 @@ private:
     QString throwQueueAway();
     void reportUndrained(const QString &lost);
 
+    struct Prepared {
+        RemoteAddress server;
+        std::unique_ptr<Line> line;
+        QString why;
+    };
+    Prepared openRemote(const RemoteAddress &server);
+
     std::unique_ptr<Line> m_line;
+    std::map<int, Prepared> m_prepared; // by port number
     // A line may report its own failure from inside one of its calls: the
     // closed line lives on until the next one opens.
     std::unique_ptr<Line> m_closedLine;

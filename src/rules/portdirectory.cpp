@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zelo {
 
 namespace {
@@ -13,6 +15,17 @@ constexpr unsigned kLastPtySlaveMajor = 143;
 // Bluetooth serial ports (/dev/rfcommN). One bound with `rfcomm bind` is
 // listed without a `device` entry until it connects.
 constexpr unsigned kRfcommMajor = 216;
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 QString numbers(DeviceNumber number)
 {
@@ -63,6 +76,96 @@ QString lockFileName(const QString &devicePath)
     return QStringLiteral("LCK..") + name;
 }
 
+QString remoteAddressText(const RemoteAddress &address)
+{
+    const bool v6 = address.host.contains(QLatin1Char(':'));
+    return (v6 ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2"))
+        .arg(address.host)
+        .arg(address.port);
+}
+
+namespace {
+
+// RFC 3986: a letter, then letters, digits, "+", "-" and ".".
+qsizetype schemeLength(const QString &text)
+{
+    if (text.isEmpty() || !isAsciiLetter(text.at(0)))
+        return 0;
+    qsizetype at = 1;
+    while (at < text.size() && (isAsciiLetter(text.at(at)) || isAsciiDigit(text.at(at)) ||
+                                QStringLiteral("+-.").contains(text.at(at))))
+        ++at;
+    return text.mid(at).startsWith(QStringLiteral("://")) ? at : 0;
+}
+
+LinkText malformed(const QString &text, const QString &why)
+{
+    return {LinkText::Kind::Malformed, {}, QStringLiteral("\"%1\" %2").arg(text, why)};
+}
+
+bool isHostNameCharacter(QChar c)
+{
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+           c == QLatin1Char('_');
+}
+
+bool isIpv6Character(QChar c)
+{
+    return isAsciiDigit(c) ||
+           (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')) ||
+           c == QLatin1Char(':') || c == QLatin1Char('.');
+}
+
+} // namespace
+
+LinkText judgeLinkText(const QString &text)
+{
+    const qsizetype scheme = schemeLength(text);
+    if (scheme == 0)
+        return {};
+    if (text.left(scheme).toLower() != QStringLiteral("rfc2217"))
+        return malformed(text,
+                         QStringLiteral("names no kind of port ZELO knows (rfc2217://HOST:PORT)"));
+    const QString rest = text.mid(scheme + 3);
+    QString host;
+    QString afterHost;
+    if (rest.startsWith(QLatin1Char('['))) {
+        const qsizetype close = rest.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return malformed(
+                text, QStringLiteral("opens a bracket for an IPv6 address and never closes it"));
+        host = rest.mid(1, close - 1);
+        if (host.isEmpty() || !host.contains(QLatin1Char(':')) ||
+            !std::all_of(host.cbegin(), host.cend(), isIpv6Character))
+            return malformed(text, QStringLiteral("holds no IPv6 address in its brackets"));
+        afterHost = rest.mid(close + 1);
+    } else {
+        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+        host = colon < 0 ? rest : rest.left(colon);
+        afterHost = colon < 0 ? QString() : rest.mid(colon);
+        if (colon >= 0 && rest.indexOf(QLatin1Char(':'), colon + 1) >= 0)
+            return malformed(text, QStringLiteral("holds an IPv6 address without brackets "
+                                                  "(rfc2217://[ADDRESS]:PORT)"));
+        if (host.isEmpty())
+            return malformed(text, QStringLiteral("names no host"));
+        if (!std::all_of(host.cbegin(), host.cend(), isHostNameCharacter))
+            return malformed(text,
+                             QStringLiteral("names no host: \"%1\" is no host name").arg(host));
+    }
+    if (!afterHost.startsWith(QLatin1Char(':')) || afterHost.size() == 1)
+        return malformed(text, QStringLiteral("names no TCP port (rfc2217://HOST:PORT)"));
+    const QString digits = afterHost.mid(1);
+    if (!std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit))
+        return malformed(text,
+                         QStringLiteral("names no TCP port: \"%1\" is no number").arg(digits));
+    bool ok = false;
+    const qulonglong port = digits.size() <= 6 ? digits.toULongLong(&ok) : 0;
+    if (!ok || port == 0 || port > 65535)
+        return malformed(
+            text, QStringLiteral("names no TCP port: %1 is not from 1 to 65535").arg(digits));
+    return {LinkText::Kind::Remote, {host, quint16(port)}, {}};
+}
+
 QString whyNoSerialLine(DeviceNumber number, const CharDeviceListing &listing)
 {
     if (number.major >= kFirstPtySlaveMajor && number.major <= kLastPtySlaveMajor)
@@ -81,10 +184,17 @@ QString whyNoSerialLine(DeviceNumber number, const CharDeviceListing &listing)
 PortDevice judgePortDevice(const PortFacts &facts)
 {
     if (!isPortNumber(facts.portNumber))
-        return {{}, noPortNumber(QString::number(facts.portNumber)), false, {}};
+        return {{}, noPortNumber(QString::number(facts.portNumber)), false, {}, {}};
     const auto refused = [&](const QString &why, bool missing = false) {
-        return PortDevice{{}, why, missing, facts.node};
+        return PortDevice{{}, why, missing, facts.node, {}};
     };
+    if (facts.linked) {
+        const LinkText link = judgeLinkText(facts.linkText);
+        if (link.kind == LinkText::Kind::Malformed)
+            return refused(QStringLiteral("%1 is no usable port: %2").arg(facts.shown, link.why));
+        if (link.kind == LinkText::Kind::Remote)
+            return {facts.linkText, {}, false, {}, {}, link.remote};
+    }
     if (facts.target.isEmpty())
         return refused(QStringLiteral("%1 points at nothing").arg(facts.shown), true);
     switch (facts.node.kind) {
@@ -110,7 +220,7 @@ PortDevice judgePortDevice(const PortFacts &facts)
                            .arg(facts.shown, facts.target, lockName,
                                 QString::number(lockName.size()),
                                 QString::number(kLongestLockFileName)));
-    return {facts.target, {}, false, facts.node, facts.throughProcess};
+    return {facts.target, {}, false, facts.node, facts.throughProcess, {}};
 }
 
 bool isProcessDescriptor(const QString &path)

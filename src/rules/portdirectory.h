@@ -69,11 +69,33 @@ struct CharDeviceListing {
     bool hardwareBehind = false; // it has a `device` entry: a line, not a terminal alone
 };
 
+// A port on a serial device server: where to connect.
+struct RemoteAddress {
+    QString host; // a name, an IPv4 address, or an IPv6 address without its brackets
+    quint16 port = 0;
+    friend bool operator==(const RemoteAddress &, const RemoteAddress &) = default;
+};
+
+// How the operator sees a server's port: "studio-b:7001", "[::1]:7001".
+QString remoteAddressText(const RemoteAddress &address);
+
+// What the text of a link in the port directory means. A text that begins
+// with a scheme ("rfc2217://") names a port on a serial device server; any
+// other text is a path, as it always was.
+struct LinkText {
+    enum class Kind { Local, Remote, Malformed };
+    Kind kind = Kind::Local;
+    RemoteAddress remote; // for Remote
+    QString why;          // for Malformed
+};
+LinkText judgeLinkText(const QString &text);
+
 // Everything the decision for one port number needs, as found.
 struct PortFacts {
     int portNumber = 0;
     QString shown;       // the port directory's entry, or the default device without one
     bool linked = false; // the port directory holds an entry for the number
+    QString linkText;    // what the entry's link says itself, unresolved
     QString target;      // the real path behind every link; empty when it leads nowhere
     DeviceNode node;     // what `target` is
     CharDeviceListing listing;
@@ -95,14 +117,15 @@ bool isProcessDescriptor(const QString &path);
 // is opened or locked: a stray link never leads to a plain file, the
 // operator's own terminal, a pseudo-terminal's master or /dev/null.
 struct PortDevice {
-    QString path;         // set when the port maps to a usable device
-    QString error;        // set otherwise
+    QString path;  // set when the port maps to a usable device (for a remote port: the link's text)
+    QString error; // set otherwise
     bool missing = false; // nothing at all stands behind the number
     DeviceNode node;      // the device that was checked
     // Where the device is opened: the process's descriptor the link leads
     // through, so that only the terminal that process holds can open; empty
     // to open `path` itself. The lock is always taken for `path`.
     QString openThrough;
+    std::optional<RemoteAddress> remote; // set for a port on a serial device server
 };
 PortDevice judgePortDevice(const PortFacts &facts);
 

@@ -16,7 +16,7 @@ public:
     explicit HeadPicture(const HeadModel &model, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {760, 300}; }
-    QSize minimumSizeHint() const override { return {520, 220}; }
+    QSize minimumSizeHint() const override { return {300, 220}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

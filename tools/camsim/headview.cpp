@@ -62,6 +62,7 @@ HeadView::HeadView(const HeadController &controller, const PtyLink &link, int po
 
     auto *countersBox = new QGroupBox(tr("Counters"));
     auto *form = new QFormLayout(countersBox);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (std::size_t i = 0; i < std::size(kVerdicts); ++i)
         m_verdictCounters[i] = addCounter(form, tr(kVerdicts[i].counterLabel));
     m_responses = addCounter(form, tr("Answers sent / dropped"));
@@ -70,16 +71,17 @@ HeadView::HeadView(const HeadController &controller, const PtyLink &link, int po
     m_pending = addCounter(form, tr("Waiting bytes"));
     m_pending->setFont(fixed);
 
-    auto *lower = new QHBoxLayout;
-    lower->addWidget(framesBox, 3);
-    lower->addWidget(countersBox, 1);
+    m_lower = new QHBoxLayout;
+    m_lower->addWidget(framesBox, 3);
+    m_lower->addWidget(countersBox, 1);
 
     m_line = new QLabel;
     m_line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_line->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_picture, 3);
-    layout->addLayout(lower, 2);
+    layout->addLayout(m_lower, 2);
     layout->addWidget(m_line);
 
     connect(&controller, &HeadController::frameHandled, this, &HeadView::addFrame);
@@ -87,6 +89,12 @@ HeadView::HeadView(const HeadController &controller, const PtyLink &link, int po
     connect(&link, &PtyLink::peerChanged, this, &HeadView::refresh);
     resize(960, 660);
     refresh();
+}
+
+void HeadView::resizeEvent(QResizeEvent *event)
+{
+    m_lower->setDirection(width() < kNarrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    QWidget::resizeEvent(event);
 }
 
 QLabel *HeadView::addCounter(QFormLayout *form, const QString &label)

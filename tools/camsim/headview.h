@@ -9,6 +9,7 @@
 #include <iterator>
 
 class QFormLayout;
+class QBoxLayout;
 class QLabel;
 class QTreeWidget;
 
@@ -31,8 +32,14 @@ public slots:
     void addFrame(const zelo::camsim::FrameRecord &record);
     void refresh();
 
+protected:
+    // Narrow, beside another program's window, the frames and the counters
+    // stand one above the other.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     static constexpr int kKeptFrames = 200;
+    static constexpr int kNarrow = 700; // pixels
 
     QLabel *addCounter(QFormLayout *form, const QString &label);
 
@@ -41,6 +48,7 @@ private:
     HeadPicture *m_picture = nullptr;
     QTreeWidget *m_frames = nullptr;
     QLabel *m_line = nullptr;
+    QBoxLayout *m_lower = nullptr; // the frames beside or above the counters
     std::array<QLabel *, std::size(kVerdicts)> m_verdictCounters{};
     QLabel *m_responses = nullptr;
     QLabel *m_presets = nullptr;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <cstdio>
@@ -100,6 +101,11 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("address"),
                       QStringLiteral("Answer to head address <A> (0 to 255, default 1)."),
                       QStringLiteral("A"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("geometry"),
+                      QStringLiteral("The window's size and place on the screen, as WxH+X+Y "
+                                     "(or WxH, or +X+Y), for example beside ZELO's window, "
+                                     "which opens centred."),
+                      QStringLiteral("WxH+X+Y")});
     parser.addOption({QStringLiteral("headless"),
                       QStringLiteral("No window: print one JSON line per frame on standard "
                                      "output.")});
@@ -139,6 +145,21 @@ int main(int argc, char **argv)
         printer->printReady(*port, link.devicePath(), link.linkPath());
     } else {
         view = std::make_unique<HeadView>(controller, link, *port);
+        if (parser.isSet(QStringLiteral("geometry"))) {
+            static const QRegularExpression form(
+                QStringLiteral("^(?:(\\d+)x(\\d+))?(?:([+-]\\d+)([+-]\\d+))?$"));
+            const QString text = parser.value(QStringLiteral("geometry"));
+            const QRegularExpressionMatch parts = form.match(text);
+            if (text.isEmpty() || !parts.hasMatch()) {
+                complain(
+                    QStringLiteral("--geometry wants WxH+X+Y in pixels, not \"%1\"").arg(text));
+                return 2;
+            }
+            if (parts.hasCaptured(1))
+                view->resize(parts.captured(1).toInt(), parts.captured(2).toInt());
+            if (parts.hasCaptured(3))
+                view->move(parts.captured(3).toInt(), parts.captured(4).toInt());
+        }
         view->show();
         std::printf("zelo-camsim: %s is %s (link %s), head address %d\n",
                     qPrintable(zelo::portName(*port)), qPrintable(link.devicePath()),

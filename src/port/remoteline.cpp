@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+#include "remoteline.h"
+
+#include "lineclock.h"
+#include "serverconnect.h"
+
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zelo {
+
+using namespace std::chrono;
+
+RemoteLine::RemoteLine(int socket, const RemoteAddress &server, comport::Session session,
+                       const LineSettings &agreed, QByteArray unsent)
+    : m_socket(socket), m_server(server), m_session(std::move(session)), m_agreed(agreed),
+      m_agreedBaud(int(m_session.answer(comport::Setting::BaudRate).value_or(agreed.baudRate))),
+      m_out(std::move(unsent))
+{}
+
+RemoteLine::~RemoteLine()
+{
+    close();
+}
+
+QString RemoteLine::takeIncoming()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            m_out += m_session.receive(QByteArrayView(buffer, got));
+            continue;
+        }
+        if (got == 0)
+            return QStringLiteral("the server ended the connection");
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return {};
+        return whyConnectionFailed(errno);
+    }
+}
+
+QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds refusalBound,
+                                nanoseconds byteTime)
+{
+    stalled = false;
+    while (!m_out.isEmpty()) {
+        const ssize_t sent =
+            ::send(m_socket, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            m_out.remove(0, sent);
+            m_takenWhileRefusing += sent;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return whyConnectionFailed(errno);
+        // No room: the far end takes no more. A frozen server's kernel still
+        // lets a few bytes through now and then as it packs what it holds
+        // (some hundred a second), so the wait counts from the first of the
+        // refusals, not from this byte, as long as the far end takes less
+        // than half of what the wire carries meanwhile. One that keeps up
+        // with half the wire's pace, a busy server, starts the count anew.
+        const auto now = steady_clock::now();
+        const bool movedOn =
+            m_refusingSince && (now - m_lastRefusal > refusalBound ||
+                                m_takenWhileRefusing * byteTime * 2 >= now - *m_refusingSince);
+        if (!m_refusingSince || movedOn) {
+            m_refusingSince = now;
+            m_takenWhileRefusing = 0;
+        }
+        m_lastRefusal = now;
+        const nanoseconds wait = std::min(budget, refusalBound - (now - *m_refusingSince));
+        if (wait <= nanoseconds::zero()) {
+            stalled = true;
+            return QStringLiteral("the server took nothing");
+        }
+        pollfd room{m_socket, POLLOUT, 0};
+        const auto started = steady_clock::now();
+        const int ready = ::poll(&room, 1, int(ceil<milliseconds>(wait).count()));
+        budget -= steady_clock::now() - started;
+        if (ready < 0 && errno != EINTR)
+            return whyConnectionFailed(errno);
+        if (ready > 0 && (room.revents & (POLLERR | POLLHUP)) != 0)
+            return whyConnectionFailed(pendingSocketError(m_socket));
+    }
+    return {};
+}
+
+QString RemoteLine::writeByte(char byte, LineClock &clock)
+{
+    // Whatever the server said meanwhile is read first, so its side never
+    // fills up with answers nobody takes.
+    if (const QString failed = takeIncoming(); !failed.isEmpty())
+        return failed;
+    m_out += comport::escaped(QByteArrayView(&byte, 1));
+    nanoseconds budget = clock.stallLeft();
+    const nanoseconds before = budget;
+    bool stalled = false;
+    const QString failed = sendWaiting(budget, stalled, clock.stallBound(), clock.byteTime());
+    clock.spendOnStall(before - budget);
+    if (stalled)
+        return QStringLiteral("the line stalled for %1 ms").arg(clock.stallBound().count());
+    return failed;
+}
+
+LineMode RemoteLine::apply(const LineSettings &settings)
+{
+    LineMode mode;
+    if (settings == m_agreed) {
+        mode.runningBaud = m_agreedBaud;
+        return mode;
+    }
+    m_out += m_session.ask(settings);
+    const auto deadline = steady_clock::now() + kServerWait;
+    const auto noAnswer = [this] {
+        return noAnswerIn(m_server, kServerWait);
+    };
+    const auto refuse = [&](const QString &why) {
+        mode.refused = LineMode::Refused::BaudRate;
+        mode.why = why;
+        return mode;
+    };
+    for (;;) {
+        nanoseconds left = deadline - steady_clock::now();
+        bool stalled = false;
+        if (const QString failed =
+                sendWaiting(left, stalled, kServerWait, byteTimeOnTheWire(m_agreed));
+            !failed.isEmpty())
+            return refuse(stalled ? noAnswer() : failed);
+        if (const QString failed = takeIncoming(); !failed.isEmpty())
+            return refuse(failed);
+        if (m_session.standing() != comport::Session::Standing::Waiting)
+            break;
+        left = deadline - steady_clock::now();
+        if (left <= nanoseconds::zero())
+            return refuse(noAnswer());
+        pollfd answer{m_socket, POLLIN, 0};
+        ::poll(&answer, 1, int(ceil<milliseconds>(left).count()));
+    }
+    if (m_session.standing() == comport::Session::Standing::Refused) {
+        mode.why = m_session.why();
+        switch (m_session.refusedSetting().value_or(comport::Setting::BaudRate)) {
+        case comport::Setting::BaudRate:
+            mode.refused = LineMode::Refused::BaudRate;
+            break;
+        case comport::Setting::DataSize:
+            mode.refused = LineMode::Refused::DataBits;
+            break;
+        case comport::Setting::Parity:
+            mode.refused = LineMode::Refused::Parity;
+            break;
+        case comport::Setting::StopSize:
+            mode.refused = LineMode::Refused::StopBits;
+            break;
+        }
+        return mode;
+    }
+    m_agreed = settings;
+    m_agreedBaud = int(*m_session.answer(comport::Setting::BaudRate));
+    mode.runningBaud = m_agreedBaud;
+    return mode;
+}
+
+QString RemoteLine::gone()
+{
+    if (m_socket < 0)
+        return QStringLiteral("the connection is closed");
+    pollfd line{m_socket, POLLIN, 0};
+    if (::poll(&line, 1, 0) <= 0)
+        return {};
+    if (const QString failed = takeIncoming(); !failed.isEmpty())
+        return failed;
+    if ((line.revents & (POLLERR | POLLHUP)) != 0)
+        return whyConnectionFailed(pendingSocketError(m_socket));
+    // Answers to what the server said go out when there is room; an idle
+    // line does not wait for it.
+    nanoseconds noWait{0};
+    bool stalled = false;
+    const QString failed = sendWaiting(noWait, stalled, kServerWait, byteTimeOnTheWire(m_agreed));
+    return stalled ? QString() : failed;
+}
+
+std::optional<int> RemoteLine::discardQueued()
+{
+    // A reset on close throws away what the socket still holds. What the
+    // server's side holds no count here can see, so none is given.
+    m_out.clear();
+    const linger abort{1, 0};
+    ::setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    return std::nullopt;
+}
+
+void RemoteLine::close()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
+SocketWatch readSocketWatch(int socket)
+{
+    SocketWatch watch;
+    const auto read = [socket](int level, int name) {
+        int value = 0;
+        socklen_t length = sizeof value;
+        return ::getsockopt(socket, level, name, &value, &length) == 0 ? value : -1;
+    };
+    watch.sendBuffer = read(SOL_SOCKET, SO_SNDBUF);
+    watch.noDelay = read(IPPROTO_TCP, TCP_NODELAY) > 0;
+    watch.keepAlive = read(SOL_SOCKET, SO_KEEPALIVE) > 0;
+    watch.keepIdleS = read(IPPROTO_TCP, TCP_KEEPIDLE);
+    watch.keepIntervalS = read(IPPROTO_TCP, TCP_KEEPINTVL);
+    watch.keepCount = read(IPPROTO_TCP, TCP_KEEPCNT);
+    watch.userTimeoutMs = read(IPPROTO_TCP, TCP_USER_TIMEOUT);
+    return watch;
+}
+
+} // namespace zelo

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "portdirectory.h"
+
+#include <QString>
+
+#include <chrono>
+
+// The socket side of reaching a serial device server, shared by the opening
+// (RemoteLine::openAll, in serverconnect.cpp) and the open line.
+namespace zelo {
+
+// A network failure in the operator's terms: "connection refused", "the
+// server ended the connection", ...
+QString whyConnectionFailed(int code);
+
+// The error a socket holds (SO_ERROR); 0 when none.
+int pendingSocketError(int socket);
+
+// "no answer from studio-b:7001 in 3 s"
+QString noAnswerIn(const RemoteAddress &server, std::chrono::milliseconds bound);
+
+// Sets a new connection up for single bytes and for finding a network that
+// went away: no delay, a small send buffer, keepalive and a user timeout.
+void tuneSocket(int socket);
+
+} // namespace zelo
