@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -43,6 +44,21 @@ DeviceNode nodeOf(const struct stat &info)
     node.nodeFileSystem = quint64(info.st_dev);
     node.nodeInode = quint64(info.st_ino);
     return node;
+}
+
+// Whether the system has Debian's adduser. It is looked for in sbin too, as
+// an operator's own PATH often leaves that out. Fedora's adduser is only
+// another name for useradd, which would make a new user, so it does not count.
+bool hasAdduser()
+{
+    const QString name = QStringLiteral("adduser");
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/local/sbin"),
+                                                      QStringLiteral("/usr/sbin"),
+                                                      QStringLiteral("/sbin")});
+    return !found.isEmpty() &&
+           QFileInfo(QFileInfo(found).canonicalFilePath()).fileName() != QStringLiteral("useradd");
 }
 
 } // namespace
@@ -106,7 +122,8 @@ DeviceAccess deviceAccess(const QString &path)
         return {};
     const group *owner = ::getgrgid(info.st_gid);
     return {owner ? QString::fromLocal8Bit(owner->gr_name) : QString(),
-            (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP), info.st_gid == 0};
+            (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP), info.st_gid == 0,
+            hasAdduser()};
 }
 
 bool writeDenied(const QString &path)
