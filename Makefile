@@ -33,6 +33,7 @@ test: build
 bench: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zelo-bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/zelo-linebench
+	@$(BUILD)/bench/zelo-startbench
 
 # What a blind operator hears: the program under the Orca screen reader in a
 # private session, each case of tests/hear.steps checked against Orca's own

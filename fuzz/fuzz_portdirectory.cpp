@@ -32,6 +32,7 @@ enum Found : std::uint8_t {
     HardwareBehind = 1 << 4,
     HasTerminal = 1 << 5,
     RunsInIt = 1 << 6,
+    AdduserThere = 1 << 7,
 };
 
 DeviceNode::Kind kindOf(std::uint8_t found)
@@ -136,12 +137,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(device.error.contains(QStringLiteral("the terminal that ZELO runs in")), what);
 
     // Whoever may not open it learns which group to join, if one would help.
-    const DeviceAccess access{path, (found & HardwareBehind) != 0, (found & RunsInIt) != 0};
+    const DeviceAccess access{path, (found & HardwareBehind) != 0, (found & RunsInIt) != 0,
+                              (found & AdduserThere) != 0};
     const QString advice = howToGainAccess(access);
     FUZZ_CHECK(advice.isEmpty() ==
                    (path.isEmpty() || !access.groupMayReadAndWrite || access.superuserGroup),
                what);
     if (!advice.isEmpty())
-        FUZZ_CHECK(advice.contains(QStringLiteral("adduser $USER ") + path), what);
+        FUZZ_CHECK(advice.contains(access.hasAdduser
+                                       ? QStringLiteral("adduser $USER ") + path
+                                       : QStringLiteral("usermod -aG ") + path + " $USER"),
+                   what);
     return 0;
 }

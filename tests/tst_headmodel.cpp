@@ -35,6 +35,8 @@ private slots:
     void presetsStoreCallAndClear_data();
     void presetsStoreCallAndClear();
     void presetTravelTakesShortWayRound();
+    void clearingAPresetDuringTravel_data();
+    void clearingAPresetDuringTravel();
     void framesForOtherAddressesChangeNothing_data();
     void framesForOtherAddressesChangeNothing();
     void answersQueries_data();
@@ -256,6 +258,38 @@ void TestHeadModel::presetTravelTakesShortWayRound()
     QCOMPARE(head.pan(), 0);
     head.advance(100);
     QCOMPARE(head.pan(), 35000);
+    QVERIFY(!head.presetTarget());
+}
+
+void TestHeadModel::clearingAPresetDuringTravel_data()
+{
+    QTest::addColumn<int>("cleared");
+    QTest::addColumn<bool>("travelsOn");
+    QTest::addColumn<int>("endPan");
+    // Its goal gone, the head stops where the clear found it.
+    QTest::addRow("the target") << 9 << false << 4000;
+    QTest::addRow("another preset") << 4 << true << 0;
+}
+
+void TestHeadModel::clearingAPresetDuringTravel()
+{
+    QFETCH(int, cleared);
+    QFETCH(bool, travelsOn);
+    QFETCH(int, endPan);
+    HeadModel head;
+    run(head, frame(1, 0, 0x03, 0, 4), 0);
+    run(head, frame(1, 0, 0x03, 0, 9), 0);
+    run(head, frame(1, 0, 0x02, 50, 0), 1000);
+    run(head, frame(1, 0, 0x07, 0, 9), 100); // 10° of the way back
+    QCOMPARE(head.pan(), 4000);
+
+    run(head, frame(1, 0, 0x05, 0, cleared), 0);
+    QVERIFY(!head.preset(cleared));
+    QCOMPARE(head.presetTarget().has_value(), travelsOn);
+    QCOMPARE(head.isMoving(), travelsOn);
+    head.advance(10000);
+    QCOMPARE(head.pan(), endPan);
+    QCOMPARE(head.tilt(), 0);
     QVERIFY(!head.presetTarget());
 }
 

@@ -358,16 +358,23 @@ void TestPortCheck::namesTheGroupToJoin_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<bool>("groupMayReadAndWrite");
     QTest::addColumn<bool>("superuserGroup");
+    QTest::addColumn<bool>("hasAdduser");
     QTest::addColumn<QString>("advice"); // empty: none
 
-    QTest::newRow("dialout") << "dialout" << true << false
+    QTest::newRow("dialout") << "dialout" << true << false << true
                              << "the device belongs to the group \"dialout\": join it with "
                                 "\"sudo adduser $USER dialout\", then log in again";
-    QTest::newRow("uucp") << "uucp" << true << false
+    QTest::newRow("uucp") << "uucp" << true << false << true
                           << "\"sudo adduser $USER uucp\", then log in again";
-    QTest::newRow("a group that may not write") << "dialout" << false << false << "";
-    QTest::newRow("a group with no name") << "" << true << false << "";
-    QTest::newRow("root's group") << "root" << true << true << "";
+    QTest::newRow("dialout, no adduser")
+        << "dialout" << true << false << false
+        << "the device belongs to the group \"dialout\": join it with "
+           "\"sudo usermod -aG dialout $USER\", then log in again";
+    QTest::newRow("uucp, no adduser")
+        << "uucp" << true << false << false << "\"sudo usermod -aG uucp $USER\", then log in again";
+    QTest::newRow("a group that may not write") << "dialout" << false << false << true << "";
+    QTest::newRow("a group with no name") << "" << true << false << true << "";
+    QTest::newRow("root's group") << "root" << true << true << true << "";
 }
 
 void TestPortCheck::namesTheGroupToJoin()
@@ -375,8 +382,9 @@ void TestPortCheck::namesTheGroupToJoin()
     QFETCH(QString, group);
     QFETCH(bool, groupMayReadAndWrite);
     QFETCH(bool, superuserGroup);
+    QFETCH(bool, hasAdduser);
     QFETCH(QString, advice);
-    const QString said = howToGainAccess({group, groupMayReadAndWrite, superuserGroup});
+    const QString said = howToGainAccess({group, groupMayReadAndWrite, superuserGroup, hasAdduser});
     QVERIFY2(said.contains(advice), qPrintable(said));
     QCOMPARE(said.isEmpty(), advice.isEmpty());
 }

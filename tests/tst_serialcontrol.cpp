@@ -116,6 +116,8 @@ private slots:
     void onlySerialLinesAndTerminalSlaves();
     void opensOnlySerialLines_data();
     void opensOnlySerialLines();
+    void lockFileNames_data();
+    void lockFileNames();
     void lockFileNameIsTheOneTheSerialLayerTakes();
     void terminalLinkedThroughAProcessIsTheOneItHolds_data();
     void terminalLinkedThroughAProcessIsTheOneItHolds();
@@ -635,20 +637,39 @@ void TestSerialControl::opensOnlySerialLines()
         QVERIFY2(opened.error.contains("is no serial line"), qPrintable(opened.error));
 }
 
+void TestSerialControl::lockFileNames_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("lock");
+
+    QTest::newRow("a USB adapter") << "/dev/ttyUSB0"
+                                   << "LCK..ttyUSB0";
+    QTest::newRow("a pseudo-terminal") << "/dev/pts/3"
+                                       << "LCK..pts_3";
+    QTest::newRow("outside /dev") << "/srv/lines/head"
+                                  << "LCK.._srv_lines_head";
+}
+
+// The names the serial layer gives its lock files, wherever it puts them.
+void TestSerialControl::lockFileNames()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, lock);
+    QCOMPARE(lockFileName(device), lock);
+}
+
 // The length check for lock file names counts the name the serial layer uses.
 void TestSerialControl::lockFileNameIsTheOneTheSerialLayerTakes()
 {
+    if (!QFileInfo(QStringLiteral("/run/lock")).isWritable())
+        QSKIP("/run/lock is not writable here, so the serial layer puts its lock file in another "
+              "folder of its own choosing (such as /tmp), where this test does not look");
     LineOnPortOne f;
     QVERIFY(f.open());
     const QString lock = QStringLiteral("/run/lock/") + lockFileName(f.line.devicePath());
-    if (!QFileInfo(QStringLiteral("/run/lock")).isWritable())
-        QSKIP("no lock folder to write in");
     QVERIFY2(QFileInfo::exists(lock), qPrintable(lock));
     QVERIFY(f.port.setPortOpen(false).ok());
     QVERIFY(!QFileInfo::exists(lock));
-    QCOMPARE(lockFileName(QStringLiteral("/dev/pts/3")), QStringLiteral("LCK..pts_3"));
-    QCOMPARE(lockFileName(QStringLiteral("/srv/lines/head")),
-             QStringLiteral("LCK.._srv_lines_head"));
 }
 
 void TestSerialControl::terminalLinkedThroughAProcessIsTheOneItHolds_data()

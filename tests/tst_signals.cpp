@@ -302,7 +302,9 @@ void TestSignals::saysWhichGroupToJoin()
     const QByteArray said = program.readAllStandardError();
     QVERIFY2(said.contains("Permission denied"), said.constData());
     QVERIFY2(said.contains("the group \"" + groupName + "\""), said.constData());
-    QVERIFY2(said.contains("sudo adduser $USER " + groupName + "\", then log in again"),
+    // adduser where the machine has it, usermod elsewhere.
+    QVERIFY2(said.contains("sudo adduser $USER " + groupName + "\", then log in again") ||
+                 said.contains("sudo usermod -aG " + groupName + " $USER\", then log in again"),
              said.constData());
 }
 

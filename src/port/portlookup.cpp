@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -73,6 +74,21 @@ QString linkText(const QString &path)
     if (length < 0 || length >= text.size())
         return {};
     return QFile::decodeName(text.left(length));
+}
+
+// Whether the system has Debian's adduser. It is looked for in sbin too, as
+// an operator's own PATH often leaves that out. Fedora's adduser is only
+// another name for useradd, which would make a new user, so it does not count.
+bool hasAdduser()
+{
+    const QString name = QStringLiteral("adduser");
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/local/sbin"),
+                                                      QStringLiteral("/usr/sbin"),
+                                                      QStringLiteral("/sbin")});
+    return !found.isEmpty() &&
+           QFileInfo(QFileInfo(found).canonicalFilePath()).fileName() != QStringLiteral("useradd");
 }
 
 } // namespace
@@ -159,7 +175,8 @@ DeviceAccess deviceAccess(const QString &path)
         return {};
     const group *owner = ::getgrgid(info.st_gid);
     return {owner ? QString::fromLocal8Bit(owner->gr_name) : QString(),
-            (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP), info.st_gid == 0};
+            (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP), info.st_gid == 0,
+            hasAdduser()};
 }
 
 bool writeDenied(const QString &path)

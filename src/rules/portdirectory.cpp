@@ -247,9 +247,11 @@ QString howToGainAccess(const DeviceAccess &access)
 {
     if (access.group.isEmpty() || !access.groupMayReadAndWrite || access.superuserGroup)
         return {};
+    const QString join = access.hasAdduser ? QStringLiteral("sudo adduser $USER %1")
+                                           : QStringLiteral("sudo usermod -aG %1 $USER");
     return QStringLiteral("the device belongs to the group \"%1\": join it with "
-                          "\"sudo adduser $USER %1\", then log in again")
-        .arg(access.group);
+                          "\"%2\", then log in again")
+        .arg(access.group, join.arg(access.group));
 }
 
 } // namespace zelo

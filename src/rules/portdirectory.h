@@ -144,11 +144,13 @@ struct DeviceAccess {
     QString group; // empty when the group has no name
     bool groupMayReadAndWrite = false;
     bool superuserGroup = false; // the group of root (number 0)
+    bool hasAdduser = false;     // Debian's adduser is installed
 };
 
 // What an operator who may not open a device can do about it: join the
-// group that owns it; empty where no group would help, or where joining it
-// would give away far more than the device (root's own group).
+// group that owns it, with adduser where the system has it and usermod
+// elsewhere; empty where no group would help, or where joining it would give
+// away far more than the device (root's own group).
 QString howToGainAccess(const DeviceAccess &access);
 
 } // namespace zelo

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
@@ -52,6 +53,14 @@ QHash<FitKey, Fit> &knownFits()
     return fits;
 }
 
+// The inks of all fields, by face, density and text: each of the seven
+// fields of a window measures the same digits in the same faces.
+QHash<QString, QRectF> &knownInks()
+{
+    static QHash<QString, QRectF> inks;
+    return inks;
+}
+
 } // namespace
 
 ByteField::ByteField(const QColor &background, QWidget *parent)
@@ -78,7 +87,7 @@ bool ByteField::event(QEvent *event)
     // On a screen of another density the glyphs are drawn anew: measure again.
     if (event->type() == QEvent::ScreenChangeInternal) {
         m_hexFaces.clear();
-        m_inks.clear();
+        knownInks().clear();
         knownFits().clear();
         m_fitKey = fitKey();
         fitText();
@@ -146,13 +155,17 @@ QFont ByteField::faceFor(const QString &text, const QRect &room)
 
 QRectF ByteField::inkOf(const QFont &face, const QString &text) const
 {
-    // A field sees few texts again and again: each is drawn once per face.
-    const QString key = face.key() + QLatin1Char('\n') + text;
-    if (const auto known = m_inks.constFind(key); known != m_inks.cend())
+    // The fields see few texts again and again: each is drawn once per face.
+    const QString key = face.key() + QLatin1Char('\n') + QString::number(devicePixelRatioF()) +
+                        QLatin1Char('\n') + text;
+    auto &inks = knownInks();
+    if (const auto known = inks.constFind(key); known != inks.cend())
         return *known;
-    if (m_inks.size() > kRememberedInks)
-        m_inks.clear();
-    return m_inks[key] = drawnInk(face, text);
+    if (inks.size() > kRememberedInks)
+        inks.clear();
+    const QRectF ink = drawnInk(face, text);
+    inks.insert(key, ink);
+    return ink;
 }
 
 // The text's ink as the screen shows it, in pixels from its origin on the
@@ -174,13 +187,24 @@ QRectF ByteField::drawnInk(const QFont &face, const QString &text) const
     painter.drawText(QPoint(pad, 2 * pad), text);
     painter.end();
 
-    QRect dark;
+    // Read a line at a time: pixel() for each pixel cost more than drawing
+    // the text, and the fields measure sixteen texts before the window shows.
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128)
-                dark |= QRect(x, y, 1, 1);
+            if (qGray(line[x]) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
         }
     }
+    const QRect dark(QPoint(left, top), QPoint(right, bottom));
     if (dark.isEmpty())
         return QFontMetricsF(face).tightBoundingRect(text);
     return QRectF(QPointF(dark.topLeft()) / ratio - QPointF(pad, 2 * pad),

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QLineEdit>
 
 #include <map>
@@ -41,9 +40,8 @@ private:
     QString fitKey() const;
 
     QFont m_dialogFont;
-    QString m_fitKey;                      // the dialog font as the fits of all fields are filed
-    std::map<int, QFont> m_hexFaces;       // by text length
-    mutable QHash<QString, QRectF> m_inks; // by face and text
+    QString m_fitKey;                // the dialog font as the fits of all fields are filed
+    std::map<int, QFont> m_hexFaces; // by text length
 };
 
 } // namespace zelo

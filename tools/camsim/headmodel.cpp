@@ -166,6 +166,12 @@ HeadModel::Outcome HeadModel::apply(const FrameBytes &frame)
         outcome.note = m_presets[data2] ? QStringLiteral("preset %1 cleared").arg(data2)
                                         : QStringLiteral("preset %1 was not set").arg(data2);
         m_presets[data2].reset();
+        // With its goal gone the travel has nowhere to go, so the head stops
+        // where it is, as a real one does; it does not guess where the goal was.
+        if (m_presetTarget == data2) {
+            m_presetTarget.reset();
+            outcome.note += QStringLiteral("; the travel to it ends here");
+        }
         break;
     case HeadCommand::CallPreset:
         if (!m_presets[data2]) {
