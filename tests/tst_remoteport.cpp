@@ -294,7 +294,8 @@ void TestRemotePort::scanWaitsForTheNetworkOnce()
 
 // A network that silently went away is the socket's to find: its keepalive
 // and user timeout, read back from a connection to the real server. (A
-// network that drops packets is not made here: the tests keep to loopback.)
+// network that drops packets is not made here, the tests keep to loopback:
+// tst_silentnetwork cuts one of its own.)
 void TestRemotePort::watchesTheNetwork()
 {
     PseudoTerminal line;

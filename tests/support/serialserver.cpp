@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "serialserver.h"
 
+#include "netnamespace.h"
 #include "portlookup.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,13 +37,16 @@ int boundLoopbackSocket(quint16 &port)
     return socket;
 }
 
-bool accepts(quint16 port)
+// Whether something accepts on `host`:`port` (IPv4), seen from the calling
+// thread's network namespace.
+bool accepts(const QString &host, quint16 port)
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1)
+        return false;
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool connected =
         ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     ::close(socket);
@@ -63,8 +68,18 @@ SerialServer::SerialServer(const QString &devicePath) : m_devicePath(devicePath)
 {
     m_port = unusedLoopbackPort();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // A test that aborts leaves no server behind.
+    // A test that aborts leaves no server behind. (`ip netns exec` becomes
+    // ser2net: the same process, and the signal holds across exec.)
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+SerialServer::SerialServer(const QString &devicePath, const QString &netNamespace,
+                           const QString &host, quint16 port)
+    : SerialServer(devicePath)
+{
+    m_namespace = netNamespace;
+    m_host = host;
+    m_port = port;
 }
 
 SerialServer::~SerialServer()
@@ -74,29 +89,37 @@ SerialServer::~SerialServer()
 
 QString SerialServer::address() const
 {
-    return QStringLiteral("rfc2217://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("rfc2217://%1:%2").arg(m_host).arg(m_port);
 }
 
 bool SerialServer::start()
 {
-    // Only this terminal, only on 127.0.0.1; the machine's own configuration
-    // in /etc/ser2net is never read.
+    // Only this terminal, only on its own address; the machine's own
+    // configuration in /etc/ser2net is never read.
     const QString config = m_dir.filePath(QStringLiteral("ser2net.yaml"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QStringLiteral("connection: &line\n"
-                              "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1,%1\n"
-                              "  connector: serialdev,%2,2400n81,local\n"
+                              "  accepter: telnet(rfc2217),tcp(nodelay),%1,%2\n"
+                              "  connector: serialdev,%3,2400n81,local\n"
                               "  options:\n"
                               "    kickolduser: true\n")
+                   .arg(m_host)
                    .arg(m_port)
                    .arg(m_devicePath)
                    .toUtf8());
     file.close();
-    m_process.start(QStringLiteral("ser2net"),
-                    {QStringLiteral("-n"), QStringLiteral("-c"), config, QStringLiteral("-P"),
-                     m_dir.filePath(QStringLiteral("ser2net.pid"))});
+    const QStringList server = {
+        QStringLiteral("ser2net"), QStringLiteral("-n"),
+        QStringLiteral("-c"),      config,
+        QStringLiteral("-P"),      m_dir.filePath(QStringLiteral("ser2net.pid"))};
+    if (m_namespace.isEmpty())
+        m_process.start(server.first(), server.mid(1));
+    else
+        m_process.start(ipProgram(),
+                        QStringList{QStringLiteral("netns"), QStringLiteral("exec"), m_namespace} +
+                            server);
     if (!m_process.waitForStarted(3000))
         return false;
     QElapsedTimer clock;
@@ -104,7 +127,11 @@ bool SerialServer::start()
     while (clock.elapsed() < 5000) {
         if (m_process.state() != QProcess::Running)
             return false;
-        if (accepts(m_port))
+        // Asked from where the server is, whatever namespace the test is in.
+        std::optional<NetNamespaceEntry> there;
+        if (!m_namespace.isEmpty() && !there.emplace(m_namespace).error().isEmpty())
+            return false;
+        if (accepts(m_host, m_port))
             return true;
         QThread::msleep(20);
     }

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A real serial device server for tests: ser2net on 127.0.0.1, serving one
+// A real serial device server for tests: ser2net on 127.0.0.1 (or on an
+// address inside a network namespace of the test's), serving one
 // pseudo-terminal's device side with telnet and RFC 2217, from a
 // configuration of its own in a temporary folder. The tests read and set
 // that terminal from its master side, as the camera head's end of the line.
@@ -15,6 +16,10 @@ class SerialServer
 public:
     // Serves `devicePath` on a free TCP port of 127.0.0.1.
     explicit SerialServer(const QString &devicePath);
+    // Serves it on `host`:`port` from inside the network namespace
+    // `netNamespace` (see netnamespace.h), started by `ip netns exec`.
+    SerialServer(const QString &devicePath, const QString &netNamespace, const QString &host,
+                 quint16 port);
     ~SerialServer();
     SerialServer(const SerialServer &) = delete;
     SerialServer &operator=(const SerialServer &) = delete;
@@ -23,7 +28,7 @@ public:
     bool start();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     quint16 port() const { return m_port; }
-    QString address() const; // rfc2217://127.0.0.1:PORT
+    QString address() const; // rfc2217://HOST:PORT
 
     // Makes the link COM<n> in the port directory name this server.
     bool bindAs(int portNumber) const;
@@ -39,6 +44,8 @@ public:
 
 private:
     QString m_devicePath;
+    QString m_namespace; // empty: this process's own
+    QString m_host = QStringLiteral("127.0.0.1");
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
