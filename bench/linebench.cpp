@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The line's endings and a driver that over-reports, each on a
-// pseudo-terminal: how long an idle hang-up takes to close the port (the
-// port's own watch), also while a notice holds the status clock back, how long closing a stalled
-// line takes, and how long a click takes on a line whose driver answers 10,240 queued bytes (as
-// cdc-acm does while a transfer is busy), fed in through the line clock's
-// source.
+// pseudo-terminal: how long an idle line takes to close after its far end
+// went away (the port's own watch; also while a notice holds the status
+// clock back, and for a serial device server that ends), how long closing a
+// stalled line takes, and how long a click takes on a line whose driver
+// answers 10,240 queued bytes (as cdc-acm does while a transfer is busy),
+// fed in through the line clock's source.
 
 #include "fakeline.h"
 #include "pseudoterminal.h"
+#include "serialserver.h"
 
 #include "haupt.h"
 #include "lineclock.h"
@@ -19,7 +21,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -33,24 +37,33 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// How an idle line's far end goes away: the terminal hangs up, or the
+// serial device server serving it ends.
+enum class Ending { HangUp, HangUpDuringNotice, ServerEnds };
+
 // The far end of an open port goes away at a random moment of the clock's
-// second; the window runs its event loop until the port reads closed. With
-// `duringNotice`, a notice holds the status clock's next tick back for
-// three seconds.
-void measureIdleHangUp(bool duringNotice)
+// second; the window runs its event loop until the port reads closed. During
+// a notice, the status clock's next tick is three seconds away.
+void measureIdleEnding(Ending ending)
 {
     constexpr int kRounds = 8;
     std::mt19937 random(19);
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
         TemporaryConfigHome home;
-        auto line = std::make_unique<PseudoTerminal>();
-        if (!line->bindAs(1))
+        PseudoTerminal line;
+        std::optional<SerialServer> server;
+        if (ending == Ending::ServerEnds) {
+            server.emplace(line.devicePath());
+            if (!server->start() || !server->bindAs(1))
+                return;
+        } else if (!line.bindAs(1)) {
             return;
+        }
         zelo::HAUPT window([] {});
         window.Form_Load();
         window.portCommands().MENUE_OPEN_Click();
-        if (duringNotice)
+        if (ending == Ending::HangUpDuringNotice)
             window.statusClock().holdNotice(QStringLiteral("immer zuerst Port öffnen"));
         if (!window.ui.MSComm1->PortOpen())
             return;
@@ -58,16 +71,20 @@ void measureIdleHangUp(bool duringNotice)
         while (Clock::now() < settle)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         const auto start = Clock::now();
-        line->hangUp();
+        if (server)
+            server->signal(SIGKILL);
+        else
+            line.hangUp();
         while (window.ui.MSComm1->PortOpen() && msSince(start) < 10000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         times.push_back(msSince(start));
     }
     std::sort(times.begin(), times.end());
-    std::printf("idle hang-up%s to closed port, %d rounds: min %.0f, median %.0f, max %.0f ms "
+    const char *what[] = {"idle hang-up", "idle hang-up during a notice",
+                          "serial device server ended while idle"};
+    std::printf("%s to closed port, %d rounds: min %.0f, median %.0f, max %.0f ms "
                 "(goal: at most 200 ms)\n",
-                duringNotice ? " during a notice" : "", kRounds, times.front(),
-                times[times.size() / 2], times.back());
+                what[int(ending)], kRounds, times.front(), times[times.size() / 2], times.back());
 }
 
 // Nobody reads: the driver's buffer is full. A click's byte waits out the
@@ -201,7 +218,8 @@ int main(int argc, char *argv[])
     measurePortPart();
     measureOverReportingDriver();
     measureStalledClose();
-    measureIdleHangUp(false);
-    measureIdleHangUp(true);
+    measureIdleEnding(Ending::HangUp);
+    measureIdleEnding(Ending::HangUpDuringNotice);
+    measureIdleEnding(Ending::ServerEnds);
     return 0;
 }

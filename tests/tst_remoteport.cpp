@@ -156,9 +156,11 @@ void TestRemotePort::serverGoneWhileIdle()
     QElapsedTimer clock;
     clock.start();
     remote.server.kill();
-    QTRY_VERIFY_WITH_TIMEOUT(!remote.port.watchLine().ok() || !remote.port.PortOpen(), 3000);
-    qDebug() << "server gone to port closed:" << clock.elapsed() << "ms (watched every 50 ms)";
-    QVERIFY(!remote.port.PortOpen());
+    // The port's own watch closes it while events run; the reason waits.
+    QTRY_VERIFY_WITH_TIMEOUT(!remote.port.PortOpen(), 3000);
+    qDebug() << "server gone to port closed:" << clock.elapsed() << "ms";
+    const SerialResult gone = remote.port.watchLine();
+    QVERIFY2(gone.error.contains(QStringLiteral("closed: ")), qPrintable(gone.error));
 
     QVERIFY(remote.server.start());
     const SerialResult again = remote.port.setPortOpen(true);
