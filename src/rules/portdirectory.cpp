@@ -184,9 +184,9 @@ QString whyNoSerialLine(DeviceNumber number, const CharDeviceListing &listing)
 PortDevice judgePortDevice(const PortFacts &facts)
 {
     if (!isPortNumber(facts.portNumber))
-        return {{}, noPortNumber(QString::number(facts.portNumber)), false, {}, {}};
+        return {{}, noPortNumber(QString::number(facts.portNumber)), false, {}, {}, {}};
     const auto refused = [&](const QString &why, bool missing = false) {
-        return PortDevice{{}, why, missing, facts.node, {}};
+        return PortDevice{{}, why, missing, facts.node, {}, {}};
     };
     if (facts.linked) {
         const LinkText link = judgeLinkText(facts.linkText);
