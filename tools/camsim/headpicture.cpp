@@ -3,9 +3,13 @@
 
 #include "headmodel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zelo::camsim {
 
@@ -21,6 +25,90 @@ const QColor kPreset = QColor::fromRgb(0x2E9E5B);
 // Field of view across the picture at 1x; it narrows as the zoom grows.
 constexpr double kWideViewDegrees = 60.0;
 
+// Pixels: round the picture, between panels, inside a panel, above a
+// panel's title, below its last line, between the angle and the motion.
+constexpr double kMargin = 6;
+constexpr double kGap = 8;
+constexpr double kPadding = 10;
+constexpr double kTitleTop = 6;
+constexpr double kFootBottom = 6;
+constexpr double kFootGap = 12;
+// Below these a dial or a bar says too little to be drawn.
+constexpr double kSmallestDial = 30;
+constexpr double kShortestTrack = 30;
+
+// Above a panel's drawing: its title.
+double titleSpace(double line)
+{
+    return kTitleTop + line + 6;
+}
+
+// Below a view's drawing: the angle and the motion on one or two lines.
+double footSpace(double line, int lines)
+{
+    return kFootBottom + lines * line + 6;
+}
+
+// Above and below a bar's track: the title and the top label, the bottom
+// label and the value.
+double barTextSpace(double line)
+{
+    return kTitleTop + 2 * line + 8 + 6;
+}
+
+// A view panel of the two-by-two layout with the smallest dial.
+double leastViewHeight(double line)
+{
+    return titleSpace(line) + footSpace(line, 2) + 2 * (kSmallestDial + 2 * line);
+}
+
+// A bar panel of the two-by-two layout, its track twice the shortest drawn.
+double leastBarHeight(double line)
+{
+    return 2 * barTextSpace(line) + 2 * kShortestTrack;
+}
+
+// From a dial's rim to the middle of its numbers.
+double labelGap(const QFontMetricsF &metrics)
+{
+    return std::max(metrics.height(), metrics.horizontalAdvance(QStringLiteral("270"))) / 2 + 3;
+}
+
+QFont boldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+QString angleText(double pan)
+{
+    return QStringLiteral("%1°").arg(pan, 0, 'f', 2);
+}
+
+QString tiltText(double tilt)
+{
+    return QStringLiteral("%1%2°").arg(tilt > 0 ? "+" : "").arg(tilt, 0, 'f', 2);
+}
+
+QString presetText(int id)
+{
+    return HeadPicture::tr("to preset %1").arg(id);
+}
+
+QString panMotion(int direction, double rate)
+{
+    return QStringLiteral("%1 %2°/s")
+        .arg(direction > 0 ? HeadPicture::tr("right") : HeadPicture::tr("left"))
+        .arg(rate, 0, 'f', 0);
+}
+
+QString tiltMotion(int direction, double rate)
+{
+    return QStringLiteral("%1 %2°/s")
+        .arg(direction > 0 ? HeadPicture::tr("up") : HeadPicture::tr("down"))
+        .arg(rate, 0, 'f', 0);
+}
+
 // A point at `degrees` on a dial whose 0 is up and which grows clockwise.
 QPointF onDial(QPointF centre, double radius, double degrees)
 {
@@ -33,53 +121,157 @@ QPointF onDial(QPointF centre, double radius, double degrees)
 HeadPicture::HeadPicture(const HeadModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The narrow layout shortens the panels' titles; these say them whole.
+    setAccessibleName(tr("The head"));
+    setAccessibleDescription(tr("From above: pan; from the side: tilt; the zoom and the focus "
+                                "of the lens"));
+}
+
+double HeadPicture::widestAngle() const
+{
+    const QFontMetricsF metrics(font(), this);
+    double widest = 0;
+    for (const QString &angle : {angleText(359.99), tiltText(-89.99), tiltText(89.99)})
+        widest = std::max(widest, metrics.horizontalAdvance(angle));
+    return widest;
+}
+
+double HeadPicture::widestMotion() const
+{
+    const QFontMetricsF metrics(font(), this);
+    double widest = 0;
+    for (const QString &motion : {tr("still"), presetText(255), panMotion(1, 100),
+                                  panMotion(-1, 100), tiltMotion(1, 100), tiltMotion(-1, 100)})
+        widest = std::max(widest, metrics.horizontalAdvance(motion));
+    return widest;
+}
+
+double HeadPicture::oneLineFoot() const
+{
+    return widestAngle() + kFootGap + widestMotion();
+}
+
+int HeadPicture::footLines(const QRectF &area) const
+{
+    return area.width() - 2 * kPadding >= oneLineFoot() ? 1 : 2;
+}
+
+// The narrowest view panel of the two-by-two layout: short titles, the angle
+// above the motion, and dials still large enough to read.
+double HeadPicture::shortViewWidth() const
+{
+    const QFontMetricsF metrics(font(), this);
+    const QFontMetricsF boldMetrics(boldFont(font()), this);
+    const double dial = 2 * (kSmallestDial + labelGap(metrics) + metrics.height());
+    return 2 * kPadding + std::max({boldMetrics.horizontalAdvance(tr("Pan")),
+                                    boldMetrics.horizontalAdvance(tr("Tilt")), widestAngle(),
+                                    widestMotion(), dial});
+}
+
+QSize HeadPicture::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(font(), this);
+    const double line = metrics.height();
+    const double views = leastViewHeight(line);
+    const double bars = leastBarHeight(line);
+    return {int(std::ceil(2 * shortViewWidth() + kGap + 2 * kMargin)),
+            int(std::ceil(views + kGap + bars + 2 * kMargin))};
 }
 
 void HeadPicture::paintEvent(QPaintEvent *)
 {
+    m_captions.clear();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), palette().window());
 
-    const QRectF area = QRectF(rect()).adjusted(6, 6, -6, -6);
-    const double gap = 8;
+    const QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QFontMetricsF boldMetrics(boldFont(font()), this);
+    const double wideView =
+        2 * kPadding +
+        std::max({boldMetrics.horizontalAdvance(tr("From above: pan")),
+                  boldMetrics.horizontalAdvance(tr("From the side: tilt")), oneLineFoot()});
     const double barWidth = std::clamp(area.width() * 0.11, 70.0, 110.0);
-    const double viewWidth = (area.width() - 2 * barWidth - 3 * gap) / 2;
-    QRectF slot(area.left(), area.top(), viewWidth, area.height());
-    drawTopView(painter, slot);
-    slot.translate(viewWidth + gap, 0);
-    drawSideView(painter, slot);
-
-    slot = QRectF(slot.right() + gap, area.top(), barWidth, area.height());
+    const double rowView = (area.width() - 2 * barWidth - 3 * kGap) / 2;
+    QRectF top, side, zoom, focus;
+    if (rowView >= wideView) {
+        top = QRectF(area.left(), area.top(), rowView, area.height());
+        side = top.translated(rowView + kGap, 0);
+        zoom = QRectF(side.right() + kGap, area.top(), barWidth, area.height());
+        focus = zoom.translated(barWidth + kGap, 0);
+    } else {
+        // Two above two: the dials above, the lens's bars below them.
+        // The dials get the larger share, the bars at least their texts and
+        // a short track while the dials keep their least height.
+        const double line = QFontMetricsF(font(), this).height();
+        const double half = (area.width() - kGap) / 2;
+        const double bars = leastBarHeight(line);
+        const double views =
+            std::max(leastViewHeight(line),
+                     std::min(area.height() - kGap - bars, (area.height() - kGap) * 0.62));
+        top = QRectF(area.left(), area.top(), half, views);
+        side = top.translated(half + kGap, 0);
+        zoom = QRectF(area.left(), top.bottom() + kGap, half, area.bottom() - top.bottom() - kGap);
+        focus = zoom.translated(half + kGap, 0);
+    }
+    drawTopView(painter, top);
+    drawSideView(painter, side);
     const double zoomFraction = double(m_model.zoom()) / HeadModel::kLensSteps;
-    drawBar(painter, slot, tr("Zoom"), zoomFraction, m_model.zoomDirection(),
+    drawBar(painter, zoom, tr("Zoom"), zoomFraction, m_model.zoomDirection(),
             QStringLiteral("%1×").arg(m_model.zoomFactor(), 0, 'f', 1),
             QStringLiteral("%1×").arg(HeadModel::kMaxZoom, 0, 'f', 0), QStringLiteral("1×"));
-    slot.translate(barWidth + gap, 0);
     const double focusFraction = double(m_model.focus()) / HeadModel::kLensSteps;
-    drawBar(painter, slot, tr("Focus"), focusFraction, m_model.focusDirection(),
+    drawBar(painter, focus, tr("Focus"), focusFraction, m_model.focusDirection(),
             QString::number(m_model.focus()), tr("far"), tr("near"));
 }
 
-void HeadPicture::drawPanel(QPainter &painter, const QRectF &area, const QString &title) const
+void HeadPicture::drawCaption(QPainter &painter, const QRectF &room, int flags, const QString &text)
 {
+    QRectF drawn;
+    painter.drawText(room, flags, text, &drawn);
+    m_captions.append({text, painter.font(), room, drawn, m_panel});
+}
+
+void HeadPicture::drawPanel(QPainter &painter, const QRectF &area, const QString &title,
+                            const QString &shortTitle)
+{
+    m_panel = area;
     painter.setPen(QPen(palette().mid().color(), 1));
     painter.setBrush(palette().base());
     painter.drawRoundedRect(area, 8, 8);
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
+    const QFont font = painter.font();
+    painter.setFont(boldFont(font));
     painter.setPen(palette().text().color());
-    painter.drawText(area.adjusted(10, 6, -10, 0), Qt::AlignTop | Qt::AlignLeft, title);
-    font.setBold(false);
+    const QRectF room(area.left() + kPadding, area.top() + kTitleTop, area.width() - 2 * kPadding,
+                      painter.fontMetrics().height());
+    const bool fits = QFontMetricsF(painter.font(), this).horizontalAdvance(title) <= room.width();
+    drawCaption(painter, room, Qt::AlignTop | Qt::AlignLeft, fits ? title : shortTitle);
     painter.setFont(font);
 }
 
-void HeadPicture::drawMotionText(QPainter &painter, const QRectF &area, const QString &text,
-                                 bool moving) const
+void HeadPicture::drawFoot(QPainter &painter, const QRectF &area, const QString &angle,
+                           const QString &motion, bool moving)
 {
-    painter.setPen(moving ? kMoving : palette().placeholderText().color());
-    painter.drawText(area.adjusted(10, 0, -10, -6), Qt::AlignBottom | Qt::AlignRight, text);
+    const double line = painter.fontMetrics().height();
+    const int lines = footLines(area);
+    const QRectF foot(area.left() + kPadding, area.bottom() - kFootBottom - lines * line,
+                      area.width() - 2 * kPadding, lines * line);
+    painter.setPen(palette().text().color());
+    const QColor motionColour = moving ? kMoving : palette().placeholderText().color();
+    if (lines == 1) {
+        const double motionWidth = widestMotion();
+        drawCaption(painter, foot.adjusted(0, 0, -(motionWidth + kFootGap), 0),
+                    Qt::AlignVCenter | Qt::AlignLeft, angle);
+        painter.setPen(motionColour);
+        drawCaption(painter, foot.adjusted(foot.width() - motionWidth, 0, 0, 0),
+                    Qt::AlignVCenter | Qt::AlignRight, motion);
+    } else {
+        drawCaption(painter, QRectF(foot.topLeft(), QSizeF(foot.width(), line)),
+                    Qt::AlignVCenter | Qt::AlignLeft, angle);
+        painter.setPen(motionColour);
+        drawCaption(painter, QRectF(foot.left(), foot.top() + line, foot.width(), line),
+                    Qt::AlignVCenter | Qt::AlignLeft, motion);
+    }
 }
 
 void HeadPicture::drawCamera(QPainter &painter, double length, double width) const
@@ -120,13 +312,27 @@ void HeadPicture::drawViewAndCamera(QPainter &painter, QPointF pivot, double rad
     painter.restore();
 }
 
-void HeadPicture::drawTopView(QPainter &painter, const QRectF &area) const
+void HeadPicture::drawTopView(QPainter &painter, const QRectF &area)
 {
-    drawPanel(painter, area, tr("From above: pan"));
-    const double lineHeight = painter.fontMetrics().height();
-    const QRectF dial = area.adjusted(10, lineHeight + 12, -10, -(lineHeight + 12));
-    const double radius = std::min(dial.width(), dial.height()) / 2 - lineHeight;
-    if (radius < 20)
+    drawPanel(painter, area, tr("From above: pan"), tr("Pan"));
+    const QFontMetricsF metrics = QFontMetricsF(painter.font(), this);
+    const double line = metrics.height();
+    const QRectF dial =
+        area.adjusted(kPadding, titleSpace(line), -kPadding, -footSpace(line, footLines(area)));
+    // The scale's numbers stand round the rim, inside the panel.
+    const double gap = labelGap(metrics);
+    const double labelWidth = metrics.horizontalAdvance(QStringLiteral("270"));
+    const double radius =
+        std::min(dial.width() / 2 - gap - labelWidth / 2, dial.height() / 2 - gap - line / 2);
+    const double pan = m_model.panDegrees();
+    const auto target = m_model.presetTarget();
+    QString motion = tr("still");
+    if (target)
+        motion = presetText(*target);
+    else if (m_model.panDirection() != 0)
+        motion = panMotion(m_model.panDirection(), m_model.panRate());
+    drawFoot(painter, area, angleText(pan), motion, target || m_model.panRate() > 0);
+    if (radius < kSmallestDial)
         return;
     const QPointF centre = dial.center();
 
@@ -139,46 +345,52 @@ void HeadPicture::drawTopView(QPainter &painter, const QRectF &area) const
     }
     painter.setPen(palette().text().color());
     for (int degrees = 0; degrees < 360; degrees += 90) {
-        const QPointF at = onDial(centre, radius + lineHeight * 0.7, degrees);
-        painter.drawText(QRectF(at.x() - 20, at.y() - lineHeight / 2, 40, lineHeight),
-                         Qt::AlignCenter, QString::number(degrees));
+        const QPointF at = onDial(centre, radius + gap, degrees);
+        drawCaption(painter, QRectF(at.x() - labelWidth, at.y() - line / 2, 2 * labelWidth, line),
+                    Qt::AlignCenter, QString::number(degrees));
     }
 
     // Stored presets as small marks on the rim, the one being called larger.
-    const auto target = m_model.presetTarget();
     for (int id : m_model.presetIds()) {
-        const double pan = m_model.preset(id)->pan / 100.0;
+        const double presetPan = m_model.preset(id)->pan / 100.0;
         const bool called = target && *target == id;
         painter.setPen(Qt::NoPen);
         painter.setBrush(called ? kMoving : kPreset);
-        painter.drawEllipse(onDial(centre, radius, pan), called ? 5.0 : 3.0, called ? 5.0 : 3.0);
+        painter.drawEllipse(onDial(centre, radius, presetPan), called ? 5.0 : 3.0,
+                            called ? 5.0 : 3.0);
     }
 
-    const double pan = m_model.panDegrees();
     drawViewAndCamera(painter, centre, radius, 90 - pan, kWideViewDegrees / m_model.zoomFactor());
-
-    painter.setPen(palette().text().color());
-    painter.drawText(area.adjusted(10, 0, -10, -6), Qt::AlignBottom | Qt::AlignLeft,
-                     QStringLiteral("%1°").arg(pan, 0, 'f', 2));
-    QString motion = tr("still");
-    if (target)
-        motion = tr("to preset %1").arg(*target);
-    else if (m_model.panDirection() != 0)
-        motion = QStringLiteral("%1 %2°/s")
-                     .arg(m_model.panDirection() > 0 ? tr("right") : tr("left"))
-                     .arg(m_model.panRate(), 0, 'f', 0);
-    drawMotionText(painter, area, motion, target || m_model.panRate() > 0);
 }
 
-void HeadPicture::drawSideView(QPainter &painter, const QRectF &area) const
+void HeadPicture::drawSideView(QPainter &painter, const QRectF &area)
 {
-    drawPanel(painter, area, tr("From the side: tilt"));
-    const double lineHeight = painter.fontMetrics().height();
-    const QRectF room = area.adjusted(10, lineHeight + 12, -10, -(lineHeight + 12));
-    const double radius = std::min(room.width() * 0.6, room.height() / 2 - 1.5 * lineHeight);
-    if (radius < 20)
+    drawPanel(painter, area, tr("From the side: tilt"), tr("Tilt"));
+    const QFontMetricsF metrics = QFontMetricsF(painter.font(), this);
+    const double line = metrics.height();
+    const QRectF room =
+        area.adjusted(kPadding, titleSpace(line), -kPadding, -footSpace(line, footLines(area)));
+    const double tilt = m_model.tiltDegrees();
+    QString motion = tr("still");
+    if (m_model.presetTarget())
+        motion = presetText(*m_model.presetTarget());
+    else if (m_model.tiltDirection() != 0)
+        motion = tiltMotion(m_model.tiltDirection(), m_model.tiltRate());
+    drawFoot(painter, area, tiltText(tilt), motion,
+             m_model.presetTarget() || m_model.tiltRate() > 0);
+
+    // The stand reaches 0.38 radius and its foot's half width left of the
+    // pivot, the scale's numbers a label gap and half a label right of the arc.
+    const double gap = labelGap(metrics);
+    const double labelWidth = metrics.horizontalAdvance(QStringLiteral("+90"));
+    const double footHalf = 22;
+    const double radius = std::min((room.width() - footHalf - gap - labelWidth / 2) / 1.38,
+                                   room.height() / 2 - gap - line / 2);
+    if (radius < kSmallestDial)
         return;
-    const QPointF pivot(room.left() + room.width() * 0.32, room.center().y());
+    const double reach = 1.38 * radius + footHalf + gap + labelWidth / 2;
+    const QPointF pivot(room.left() + (room.width() - reach) / 2 + 0.38 * radius + footHalf,
+                        room.center().y());
 
     // The bracket and stand the head sits on, set back so the head can
     // look straight down past it.
@@ -189,7 +401,7 @@ void HeadPicture::drawSideView(QPainter &painter, const QRectF &area) const
     painter.drawPolyline(QPolygonF{pivot, QPointF(postX, pivot.y()), QPointF(postX, foot)});
     painter.setPen(Qt::NoPen);
     painter.setBrush(kScale.lighter(130));
-    painter.drawRoundedRect(QRectF(postX - 22, foot, 44, 8), 3, 3);
+    painter.drawRoundedRect(QRectF(postX - footHalf, foot, 2 * footHalf, 8), 3, 3);
 
     // The tilt range: +90 straight up to -90 straight down.
     painter.setPen(QPen(kScale, 1));
@@ -202,44 +414,42 @@ void HeadPicture::drawSideView(QPainter &painter, const QRectF &area) const
     }
     painter.setPen(palette().text().color());
     for (int degrees = -90; degrees <= 90; degrees += 45) {
-        const QPointF at = onDial(pivot, radius + lineHeight, 90 - degrees);
-        painter.drawText(QRectF(at.x() - 22, at.y() - lineHeight / 2, 44, lineHeight),
-                         Qt::AlignCenter,
-                         QStringLiteral("%1%2").arg(degrees > 0 ? "+" : "").arg(degrees));
+        const QPointF at = onDial(pivot, radius + gap, 90 - degrees);
+        drawCaption(painter, QRectF(at.x() - labelWidth, at.y() - line / 2, 2 * labelWidth, line),
+                    Qt::AlignCenter,
+                    QStringLiteral("%1%2").arg(degrees > 0 ? "+" : "").arg(degrees));
     }
 
-    const double tilt = m_model.tiltDegrees();
     drawViewAndCamera(painter, pivot, radius, tilt, kWideViewDegrees * 0.75 / m_model.zoomFactor());
-
-    painter.setPen(palette().text().color());
-    painter.drawText(area.adjusted(10, 0, -10, -6), Qt::AlignBottom | Qt::AlignLeft,
-                     QStringLiteral("%1%2°").arg(tilt > 0 ? "+" : "").arg(tilt, 0, 'f', 2));
-    QString motion = tr("still");
-    if (m_model.presetTarget())
-        motion = tr("to preset %1").arg(*m_model.presetTarget());
-    else if (m_model.tiltDirection() != 0)
-        motion = QStringLiteral("%1 %2°/s")
-                     .arg(m_model.tiltDirection() > 0 ? tr("up") : tr("down"))
-                     .arg(m_model.tiltRate(), 0, 'f', 0);
-    drawMotionText(painter, area, motion, m_model.presetTarget() || m_model.tiltRate() > 0);
 }
 
 void HeadPicture::drawBar(QPainter &painter, const QRectF &area, const QString &title,
                           double fraction, int direction, const QString &value,
-                          const QString &topLabel, const QString &bottomLabel) const
+                          const QString &topLabel, const QString &bottomLabel)
 {
-    drawPanel(painter, area, title);
-    const double lineHeight = painter.fontMetrics().height();
-    const QRectF column = area.adjusted(10, 2 * lineHeight + 14, -10, -(2 * lineHeight + 14));
+    drawPanel(painter, area, title, title);
+    const double line = painter.fontMetrics().height();
+    const QRectF column =
+        area.adjusted(kPadding, barTextSpace(line), -kPadding, -barTextSpace(line));
     const QRectF track(column.center().x() - 11, column.top(), 22, column.height());
-    if (track.height() < 20)
+
+    QFont font = painter.font();
+    painter.setFont(boldFont(font));
+    painter.setPen(palette().text().color());
+    const QString arrow = direction > 0   ? QStringLiteral(" ▲")
+                          : direction < 0 ? QStringLiteral(" ▼")
+                                          : QString();
+    drawCaption(painter,
+                QRectF(area.left() + 4, area.bottom() - kFootBottom - line, area.width() - 8, line),
+                Qt::AlignVCenter | Qt::AlignHCenter, value + arrow);
+    painter.setFont(font);
+    if (track.height() < kShortestTrack)
         return;
 
-    painter.setPen(palette().text().color());
-    painter.drawText(QRectF(area.left(), track.top() - lineHeight - 4, area.width(), lineHeight),
-                     Qt::AlignCenter, topLabel);
-    painter.drawText(QRectF(area.left(), track.bottom() + 4, area.width(), lineHeight),
-                     Qt::AlignCenter, bottomLabel);
+    drawCaption(painter, QRectF(area.left() + 4, track.top() - line - 4, area.width() - 8, line),
+                Qt::AlignCenter, topLabel);
+    drawCaption(painter, QRectF(area.left() + 4, track.bottom() + 4, area.width() - 8, line),
+                Qt::AlignCenter, bottomLabel);
 
     painter.setPen(QPen(kScale, 1));
     painter.setBrush(palette().window());
@@ -249,18 +459,6 @@ void HeadPicture::drawBar(QPainter &painter, const QRectF &area, const QString &
     painter.setBrush(direction != 0 ? kMoving : kView);
     painter.drawRoundedRect(QRectF(track.left(), track.bottom() - filled, track.width(), filled), 5,
                             5);
-
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(palette().text().color());
-    const QString arrow = direction > 0   ? QStringLiteral(" ▲")
-                          : direction < 0 ? QStringLiteral(" ▼")
-                                          : QString();
-    painter.drawText(area.adjusted(4, 0, -4, -6), Qt::AlignBottom | Qt::AlignHCenter,
-                     value + arrow);
-    font.setBold(false);
-    painter.setFont(font);
 }
 
 } // namespace zelo::camsim

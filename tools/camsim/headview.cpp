@@ -91,10 +91,22 @@ HeadView::HeadView(const HeadController &controller, const PtyLink &link, int po
     refresh();
 }
 
+void HeadView::setVisible(bool visible)
+{
+    if (visible)
+        arrange();
+    QWidget::setVisible(visible);
+}
+
 void HeadView::resizeEvent(QResizeEvent *event)
 {
-    m_lower->setDirection(width() < kNarrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    arrange();
     QWidget::resizeEvent(event);
+}
+
+void HeadView::arrange()
+{
+    m_lower->setDirection(width() < kNarrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 QLabel *HeadView::addCounter(QFormLayout *form, const QString &label)

@@ -28,6 +28,10 @@ public:
     HeadView(const HeadController &controller, const PtyLink &link, int portNumber,
              QWidget *parent = nullptr);
 
+    // Arranged for the size given before showing (--geometry): the side by
+    // side arrangement's least width would widen a narrow window otherwise.
+    void setVisible(bool visible) override;
+
 public slots:
     void addFrame(const zelo::camsim::FrameRecord &record);
     void refresh();
@@ -42,6 +46,7 @@ private:
     static constexpr int kNarrow = 700; // pixels
 
     QLabel *addCounter(QFormLayout *form, const QString &label);
+    void arrange();
 
     const HeadController &m_controller;
     const PtyLink &m_link;

@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <csignal>
 #include <cstdio>
@@ -49,6 +50,29 @@ bool hasDisplay(int argc, char **argv)
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// Takes --geometry and its value out of the arguments before the application
+// sees them: Qt on X11 would otherwise take it as its own -geometry and apply
+// it to the window only as it is shown, after the layout has fixed the least
+// width of the arrangement for the window's first size.
+std::optional<QString> takeGeometry(int &argc, char **argv)
+{
+    std::optional<QString> geometry;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if ((argument == "--geometry" || argument == "-geometry") && i + 1 < argc) {
+            geometry = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument.startsWith("--geometry=") || argument.startsWith("-geometry=")) {
+            geometry = QString::fromLocal8Bit(argument.mid(argument.indexOf('=') + 1));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return geometry;
+}
+
 void complain(const QString &text)
 {
     std::fprintf(stderr, "zelo-camsim: %s\n", qPrintable(text));
@@ -75,6 +99,7 @@ std::optional<int> numberOption(const QCommandLineParser &parser, const QString 
 
 int main(int argc, char **argv)
 {
+    const std::optional<QString> geometry = takeGeometry(argc, argv);
     const bool headless = wantsNoWindow(argc, argv);
     if (!headless && !hasDisplay(argc, argv)) {
         complain(QStringLiteral("no display to show the window on; set DISPLAY or start with "
@@ -84,8 +109,14 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app;
     if (headless)
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    else {
+        // Scaled as ZELO's window is: whole device pixels up to 150 %, the
+        // fonts grown by the screen's density, so that the two stand side by
+        // side as scripts/beside-zelo works them out.
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
         app = std::make_unique<QApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("zelo-camsim"));
 
     QCommandLineParser parser;
@@ -145,20 +176,25 @@ int main(int argc, char **argv)
         printer->printReady(*port, link.devicePath(), link.linkPath());
     } else {
         view = std::make_unique<HeadView>(controller, link, *port);
-        if (parser.isSet(QStringLiteral("geometry"))) {
+        if (geometry) {
             static const QRegularExpression form(
                 QStringLiteral("^(?:(\\d+)x(\\d+))?(?:([+-]\\d+)([+-]\\d+))?$"));
-            const QString text = parser.value(QStringLiteral("geometry"));
+            const QString &text = *geometry;
             const QRegularExpressionMatch parts = form.match(text);
             if (text.isEmpty() || !parts.hasMatch()) {
                 complain(
                     QStringLiteral("--geometry wants WxH+X+Y in pixels, not \"%1\"").arg(text));
                 return 2;
             }
+            // The screen's pixels, as X11's geometries count them.
+            const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+            const auto logical = [ratio](const QString &pixels) {
+                return qRound(pixels.toInt() / ratio);
+            };
             if (parts.hasCaptured(1))
-                view->resize(parts.captured(1).toInt(), parts.captured(2).toInt());
+                view->resize(logical(parts.captured(1)), logical(parts.captured(2)));
             if (parts.hasCaptured(3))
-                view->move(parts.captured(3).toInt(), parts.captured(4).toInt());
+                view->move(logical(parts.captured(3)), logical(parts.captured(4)));
         }
         view->show();
         std::printf("zelo-camsim: %s is %s (link %s), head address %d\n",
