@@ -208,8 +208,7 @@ void TestPortCommands::hangUpDuringANoticeLetsTheDeviceGoAtOnce()
     w.ui.MENUE_OPEN->trigger();
     QVERIFY(w.ui.MSComm1->PortOpen());
     const QString device = f.line.devicePath();
-    const QString lock = QStringLiteral("/run/lock/") + lockFileName(device);
-    const bool locked = QFileInfo::exists(lock);
+    const bool locked = lockedByThisProcess(device);
 
     StandardErrorCapture standardError;
     QSignalSpy ticks(w.ui.Timer1, &QTimer::timeout);
@@ -218,7 +217,7 @@ void TestPortCommands::hangUpDuringANoticeLetsTheDeviceGoAtOnce()
     QCOMPARE(ticks.count(), 0);
     QCOMPARE(w.windowTitle(), notice);
     if (locked)
-        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(!lockedByThisProcess(device));
 
     QVERIFY(ticks.wait(kNoticeHoldMs + 1000));
     QCOMPARE(w.windowTitle(), QStringLiteral("COM 1 getrennt"));

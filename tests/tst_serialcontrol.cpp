@@ -895,8 +895,7 @@ void TestSerialControl::idleLineThatHangsUpIsClosedByTheWatch()
     QVERIFY(f.open());
     QVERIFY(f.port.watchLine().ok());
     QVERIFY(f.port.PortOpen());
-    const QString lock = QStringLiteral("/run/lock/") + lockFileName(f.line.devicePath());
-    const bool locked = QFileInfo::exists(lock);
+    const bool locked = lockedByThisProcess(f.line.devicePath());
 
     f.line.hangUp();
     const SerialResult watched = f.port.watchLine();
@@ -905,7 +904,7 @@ void TestSerialControl::idleLineThatHangsUpIsClosedByTheWatch()
              QStringLiteral("COM 1 (%1) closed: the line hung up").arg(f.line.devicePath()));
     QVERIFY(!f.port.PortOpen());
     if (locked)
-        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(!lockedByThisProcess(f.line.devicePath()));
     QVERIFY(f.port.watchLine().ok()); // a closed port has nothing to watch
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "pseudoterminal.h"
 
+#include "portdirectory.h"
+
 #include "portlookup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -127,6 +130,15 @@ int PseudoTerminal::fillDriverBuffer()
     }
     ::close(device);
     return taken;
+}
+
+bool lockedByThisProcess(const QString &devicePath)
+{
+    // The lock file's first line is its owner's process id.
+    QFile lock(QStringLiteral("/run/lock/") + zelo::lockFileName(devicePath));
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    return lock.readLine().trimmed().toLongLong() == QCoreApplication::applicationPid();
 }
 
 TemporaryConfigHome::TemporaryConfigHome()

@@ -50,6 +50,11 @@ private:
 // Whether `path` is a link, dangling or not.
 bool isLink(const QString &path);
 
+// Whether this process holds the serial layer's lock file for `devicePath`
+// in /run/lock. A terminal number let go may be taken, and locked, by
+// another test running meanwhile, so the file alone proves nothing.
+bool lockedByThisProcess(const QString &devicePath);
+
 // Points XDG_CONFIG_HOME at a temporary folder for the life of the object, so
 // tests bind ports without touching the user's own port directory.
 class TemporaryConfigHome
