@@ -175,11 +175,11 @@ void TestPortCheck::readsLinkText_data()
                                << "studio-b:7001";
     QTest::newRow("scheme in capitals")
         << "RFC2217://studio-b:7001" << remote << "studio-b" << 7001 << "studio-b:7001";
-    QTest::newRow("IPv4") << "rfc2217://192.0.2.7:2001" << remote << "192.0.2.7" << 2001
-                          << "192.0.2.7:2001";
+    QTest::newRow("IPv4") << "rfc2217://127.0.0.1:2001" << remote << "127.0.0.1" << 2001
+                          << "127.0.0.1:2001";
     QTest::newRow("IPv6") << "rfc2217://[::1]:7001" << remote << "::1" << 7001 << "[::1]:7001";
-    QTest::newRow("IPv6 with a v4 tail") << "rfc2217://[::ffff:192.0.2.1]:1" << remote
-                                         << "::ffff:192.0.2.1" << 1 << "[::ffff:192.0.2.1]:1";
+    QTest::newRow("IPv6 with a v4 tail") << "rfc2217://[::ffff:127.0.0.1]:1" << remote
+                                         << "::ffff:127.0.0.1" << 1 << "[::ffff:127.0.0.1]:1";
     QTest::newRow("highest port") << "rfc2217://h:65535" << remote << "h" << 65535 << "h:65535";
     QTest::newRow("no port") << "rfc2217://studio-b" << bad << "" << 0 << "names no TCP port";
     QTest::newRow("empty port") << "rfc2217://studio-b:" << bad << "" << 0 << "names no TCP port";

@@ -20,8 +20,9 @@ namespace {
 // Where `ip netns` keeps the namespaces it names.
 const QString kNamespaceFolder = QStringLiteral("/var/run/netns");
 
-// Both ends of the pair live inside the namespaces only, so these names and
-// addresses meet nothing of the machine's own nor of another test's.
+// Both ends of the pair live inside the two network namespaces this helper
+// creates itself and deletes again, never in the machine's own: these names
+// and addresses meet nothing of the machine's nor of another test's.
 const QString kNearLink = QStringLiteral("zelo-near");
 const QString kFarLink = QStringLiteral("zelo-far");
 const QString kClientAddress = QStringLiteral("10.231.0.1");

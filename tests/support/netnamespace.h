@@ -28,7 +28,7 @@ public:
     QString error() const { return m_error; }
     QString clientName() const { return m_client; }
     QString serverName() const { return m_server; }
-    QString serverAddress() const; // 10.231.0.2, only inside the server's namespace
+    QString serverAddress() const; // 10.231.0.2, only inside the server namespace made here
 
     enum class Cut {
         // The server's side of the pair goes down: the client's side loses
