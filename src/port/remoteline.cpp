@@ -2,6 +2,7 @@
 #include "remoteline.h"
 
 #include "lineclock.h"
+#include "linewrite.h"
 #include "serverconnect.h"
 
 #include <cerrno>
@@ -82,13 +83,12 @@ QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds 
             stalled = true;
             return QStringLiteral("the server took nothing");
         }
-        pollfd room{m_socket, POLLOUT, 0};
         const auto started = steady_clock::now();
-        const int ready = ::poll(&room, 1, int(ceil<milliseconds>(wait).count()));
+        const int answer = waitForRoomOn(m_socket, wait);
         budget -= steady_clock::now() - started;
-        if (ready < 0 && errno != EINTR)
-            return whyConnectionFailed(errno);
-        if (ready > 0 && (room.revents & (POLLERR | POLLHUP)) != 0)
+        if (answer < 0 && answer != -EINTR)
+            return whyConnectionFailed(-answer);
+        if (answer > 0 && (answer & (POLLERR | POLLHUP)) != 0)
             return whyConnectionFailed(pendingSocketError(m_socket));
     }
     return {};

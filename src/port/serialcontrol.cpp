@@ -34,6 +34,13 @@ QString settingText(LineMode::Refused what, const LineSettings &settings)
     return {};
 }
 
+// "write on COM 1 failed: ...; 4088 queued bytes (about 584 frames) were
+// thrown away": a failure and what the line lost with it.
+QString withLoss(const QString &failure, const QString &lost)
+{
+    return lost.isEmpty() ? failure : failure + QStringLiteral("; ") + lost;
+}
+
 } // namespace
 
 void reportRefusal(const SerialResult &result)
@@ -269,10 +276,8 @@ SerialResult SerialControl::checkLine()
         return SerialResult::done();
     const QString where = m_line->where();
     const QString lost = closeLine(Closing::AfterFailure);
-    QString why = QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), where, gone);
-    if (!lost.isEmpty())
-        why += QStringLiteral("; ") + lost;
-    return SerialResult::refused(why);
+    return SerialResult::refused(withLoss(
+        QStringLiteral("%1 (%2) closed: %3").arg(portName(m_commPort), where, gone), lost));
 }
 
 // Restoring the line's first mode changes its speed at once: in an orderly
@@ -316,10 +321,9 @@ void SerialControl::reportUndrained(const QString &lost)
 SerialResult SerialControl::failWhileOpen(const QString &reason)
 {
     const QString lost = closeLine(Closing::AfterFailure);
-    QString why = QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason);
-    if (!lost.isEmpty())
-        why += QStringLiteral("; ") + lost;
-    return SerialResult::writeFailed(why, reason, lost);
+    return SerialResult::writeFailed(
+        withLoss(QStringLiteral("write on %1 failed: %2").arg(portName(m_commPort), reason), lost),
+        reason, lost);
 }
 
 QString SerialControl::devicePath() const
