@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,7 +245,12 @@ void TestHaupt::startState()
     QCOMPARE(w.ui.Text_B0[4]->palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(w.ui.Text_B0[2]->alignment(), Qt::AlignCenter);
     QVERIFY(w.ui.Command_ZELO_TX->font().bold());
-    QCOMPARE(w.ui.Command_ZELO_TX->font().family(), QStringLiteral("MS Sans Serif"));
+    // The design's face where it is installed, the dialog face elsewhere.
+    const QString designFace = QStringLiteral("MS Sans Serif");
+    QCOMPARE(w.ui.Command_ZELO_TX->font().family(),
+             QFontDatabase::families().contains(designFace, Qt::CaseInsensitive)
+                 ? designFace
+                 : QApplication::font().family());
 }
 
 void TestHaupt::byteFieldsHoldTheirLimit_data()

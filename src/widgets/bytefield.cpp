@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kStretches[] = {100, 87, 75, 62, 50};
 constexpr int kSmallestPixels = 6;
+// The border's width; the text keeps inside it.
+constexpr int kBorder = 1;
 // Kept free around the digits inside the border.
 constexpr int kAir = 1;
 // QLineEdit keeps this beside its text on the left and right.
@@ -67,12 +69,23 @@ ByteField::ByteField(const QColor &background, QWidget *parent)
     : QLineEdit(parent), m_dialogFont(font()), m_fitKey(fitKey())
 {
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid palette(dark); padding: 0; color: black; "
-                       "background: %1; }"
-                       "QLineEdit:focus { border-color: palette(highlight); }")
-            .arg(background.name()));
+    // A flat box inside a one-pixel border of our own, which paintEvent draws.
+    setFrame(false);
+    setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, background);
+    colours.setColor(QPalette::Text, Qt::black);
+    setPalette(colours);
     connect(this, &QLineEdit::textChanged, this, &ByteField::fitText);
+}
+
+void ByteField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    painter.setClipRegion(QRegion(rect()) - contentsRect());
+    painter.fillRect(rect(), palette().color(QPalette::Active,
+                                             hasFocus() ? QPalette::Highlight : QPalette::Dark));
 }
 
 void ByteField::resizeEvent(QResizeEvent *event)
@@ -120,7 +133,10 @@ std::vector<QFont> ByteField::candidateFaces() const
         for (int stretch : kStretches) {
             QFont face = m_dialogFont;
             face.setPixelSize(pixels);
-            face.setStretch(stretch);
+            // At full width the dialog font's own stretch is kept: at its
+            // own size that is the face the window has loaded already.
+            if (stretch != 100 || m_dialogFont.stretch() != QFont::AnyStretch)
+                face.setStretch(stretch);
             faces.push_back(face);
         }
     }

@@ -2,6 +2,7 @@
 #include "hauptcontrols.h"
 
 #include "bytefield.h"
+#include "captionframe.h"
 #include "frameaccessible.h"
 #include "graphicalbutton.h"
 #include "hauptdesign.h"
@@ -14,6 +15,7 @@
 #include "spokennotice.h"
 #include "twips.h"
 
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,17 +155,11 @@ void HauptControls::buildClientArea()
     client = new ClientArea(m_twips.size(kClientWidth, kClientHeight), m_window);
     client->setObjectName(QStringLiteral("client"));
     m_window->setCentralWidget(client);
-
-    // A frame's caption sits on its top edge, and the edge stays put whether
-    // the caption is empty or not (the direction pad's caption changes).
-    client->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.6em; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
 }
 
 QGroupBox *HauptControls::buildFrame(const FrameSpec &spec)
 {
-    auto *frame = new QGroupBox(QString::fromUtf8(spec.caption), client);
+    auto *frame = new CaptionFrame(QString::fromUtf8(spec.caption), client);
     addControl(frame, QString::fromLatin1(spec.name), spec.place, spec.tab);
     speak(frame, spec.spoken);
     return frame;
@@ -263,8 +259,12 @@ void HauptControls::buildByteEditor()
     Command_ZELO_TX = withoutDefault(new QPushButton(QStringLiteral("TX"), Frame1));
     addControl(Command_ZELO_TX, QStringLiteral("Command_ZELO_TX"), kTransmitButton, kTransmitTab);
     speak(Command_ZELO_TX, kTransmitSpoken);
-    QFont transmitFont(QString::fromLatin1(kTransmitFontFamily));
-    transmitFont.setStyleHint(QFont::SansSerif);
+    // The design's face where it is installed, elsewhere the dialog face: a
+    // face that is missing costs a search for a stand-in at every start.
+    QFont transmitFont = Command_ZELO_TX->font();
+    const QString designFace = QString::fromLatin1(kTransmitFontFamily);
+    if (QFontDatabase::families().contains(designFace, Qt::CaseInsensitive))
+        transmitFont.setFamily(designFace);
     transmitFont.setPointSizeF(kTransmitFontPoints);
     transmitFont.setBold(true);
     Command_ZELO_TX->setFont(transmitFont);
