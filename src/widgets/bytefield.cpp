@@ -22,6 +22,8 @@ constexpr int kSmallestPixels = 6;
 constexpr int kBorder = 1;
 // Kept free around the digits inside the border.
 constexpr int kAir = 1;
+// What a glyph's drawn pixels may stand out of its outline's box, each side.
+constexpr qreal kEdgePixel = 1;
 // QLineEdit keeps this beside its text on the left and right.
 constexpr int kInnerMargin = 2;
 constexpr int kRememberedInks = 4096;
@@ -118,8 +120,16 @@ QRect ByteField::textRoom() const
 
 bool ByteField::fits(const QFont &face, const QString &text, const QRect &room) const
 {
+    const QSizeF space(room.width() - 2 * kAir, room.height() - 2 * kAir);
+    // Every dark pixel touches the outlines' box, so the ink is at most a
+    // pixel wider on either side: a box that fits with that to spare needs
+    // no drawing. That settles most texts at the dialog size.
+    const QRectF outline = QFontMetricsF(face).tightBoundingRect(text);
+    if (outline.width() + 2 * kEdgePixel <= space.width() &&
+        outline.height() + 2 * kEdgePixel <= space.height())
+        return true;
     const QRectF ink = inkOf(face, text);
-    return ink.width() <= room.width() - 2 * kAir && ink.height() <= room.height() - 2 * kAir;
+    return ink.width() <= space.width() && ink.height() <= space.height();
 }
 
 // The faces to try, best first: the full height first, narrowed before it
@@ -205,20 +215,29 @@ QRectF ByteField::drawnInk(const QFont &face, const QString &text) const
 
     // Read a line at a time: pixel() for each pixel cost more than drawing
     // the text, and the fields measure sixteen texts before the window shows.
-    int left = image.width();
+    const int width = image.width();
+    const int height = image.height();
+    int left = width;
     int right = -1;
-    int top = image.height();
+    int top = height;
     int bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(line[x]) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
+        const auto isDark = [line](int x) {
+            return qGray(line[x]) < 128;
+        };
+        int first = 0;
+        while (first < width && !isDark(first))
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (!isDark(last))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     const QRect dark(QPoint(left, top), QPoint(right, bottom));
     if (dark.isEmpty())

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <array>
+
 namespace zelo {
 
 namespace {
@@ -17,6 +19,37 @@ constexpr int kCornerRadius = 2;
 // on that line, which is a space wider than the text.
 constexpr int kCaptionLeft = 6;
 constexpr int kCaptionPadding = 2;
+
+// The corners' bands, top left, top right, bottom left, bottom right: the
+// band between the outer arc and the same arc one pixel inside, drawn once
+// for the frames' colour and density and mirrored for the other corners.
+const std::array<QImage, 4> &cornerPictures(const QColor &colour, qreal ratio)
+{
+    static QRgb drawnColour = 0;
+    static qreal drawnRatio = 0;
+    static std::array<QImage, 4> corners;
+    if (corners[0].isNull() || drawnColour != colour.rgba() || drawnRatio != ratio) {
+        const int r = kCornerRadius;
+        QImage topLeft(QSize(r, r) * ratio, QImage::Format_ARGB32_Premultiplied);
+        topLeft.setDevicePixelRatio(ratio);
+        topLeft.fill(Qt::transparent);
+        QPainter painter(&topLeft);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath band;
+        band.setFillRule(Qt::OddEvenFill);
+        band.addEllipse(QPointF(r, r), r, r);
+        band.addEllipse(QPointF(r + 1, r + 1), r, r);
+        painter.fillPath(band, colour);
+        painter.end();
+        corners = {topLeft, topLeft.mirrored(true, false), topLeft.mirrored(false, true),
+                   topLeft.mirrored(true, true)};
+        for (QImage &corner : corners)
+            corner.setDevicePixelRatio(ratio);
+        drawnColour = colour.rgba();
+        drawnRatio = ratio;
+    }
+    return corners;
+}
 
 } // namespace
 
@@ -41,8 +74,7 @@ void CaptionFrame::paintEvent(QPaintEvent *)
     const QRect outline = rect().adjusted(0, edge, 0, 0);
 
     // The border, broken where the caption stands: straight one-pixel edges
-    // between the corners, and in each corner the band between the outer
-    // arc and the same arc one pixel inside.
+    // between the rounded corners.
     painter.save();
     if (!caption.isEmpty())
         painter.setClipRegion(QRegion(rect()) - caption);
@@ -55,22 +87,9 @@ void CaptionFrame::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(at + QPoint(r, h - 1), QSize(w - 2 * r, 1)), colour);
     painter.fillRect(QRect(at + QPoint(0, r), QSize(1, h - 2 * r)), colour);
     painter.fillRect(QRect(at + QPoint(w - 1, r), QSize(1, h - 2 * r)), colour);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const QPoint corner : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
-        // The corner's box, and towards the inside of the frame from it.
-        const QRect box(at + QPoint(corner.x() * (w - r), corner.y() * (h - r)), QSize(r, r));
-        const QPointF inward(corner.x() ? -1 : 1, corner.y() ? -1 : 1);
-        const QPointF centre = QPointF(corner.x() ? box.left() : box.right() + 1,
-                                       corner.y() ? box.top() : box.bottom() + 1);
-        QPainterPath band;
-        band.setFillRule(Qt::OddEvenFill);
-        band.addEllipse(centre, r, r);
-        band.addEllipse(centre + inward, r, r);
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
-        painter.fillPath(band, colour);
-        painter.restore();
-    }
+    const std::array<QImage, 4> &corners = cornerPictures(colour, devicePixelRatioF());
+    for (int i = 0; i < 4; ++i)
+        painter.drawImage(at + QPoint(i % 2 * (w - r), i / 2 * (h - r)), corners[i]);
     painter.restore();
 
     if (!caption.isEmpty())

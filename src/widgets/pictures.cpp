@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pictures.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -150,12 +151,64 @@ QImage pictureImage(Picture picture, int size)
     return image;
 }
 
+namespace {
+
+// An icon that draws its picture the first time anyone asks for it: the
+// pad's buttons carry an icon but paint their picture themselves, so at
+// start-up only the window's own icon is ever drawn.
+class PictureIconEngine : public QIconEngine
+{
+public:
+    explicit PictureIconEngine(Picture picture) : m_picture(picture) {}
+
+    QIconEngine *clone() const override { return new PictureIconEngine(m_picture); }
+    bool isNull() override { return false; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int size : kIconSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return drawn().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    static constexpr int kIconSizes[] = {32, 16};
+
+    const QIcon &drawn()
+    {
+        if (m_drawn.isNull()) {
+            for (int size : kIconSizes)
+                m_drawn.addPixmap(QPixmap::fromImage(pictureImage(m_picture, size)));
+        }
+        return m_drawn;
+    }
+
+    Picture m_picture;
+    QIcon m_drawn;
+};
+
+} // namespace
+
 QIcon pictureIcon(Picture picture)
 {
-    QIcon icon;
-    for (int size : {32, 16})
-        icon.addPixmap(QPixmap::fromImage(pictureImage(picture, size)));
-    return icon;
+    return QIcon(new PictureIconEngine(picture));
 }
 
 } // namespace zelo
