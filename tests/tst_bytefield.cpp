@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// A byte field on its own: whatever the dialog font, it picks a face; and a
+// A byte field on its own: whatever the dialog font, it picks a face; a
 // text shows the same glyphs at the same places whatever the field showed
-// before.
+// before; and its border shows the focus.
 
 #include "bytefield.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QTest>
 
@@ -19,6 +20,8 @@ private slots:
     void smallDialogFontKeepsItsSize();
     void textShowsAlikeWhateverCameBefore_data();
     void textShowsAlikeWhateverCameBefore();
+    void borderShowsTheFocus_data();
+    void borderShowsTheFocus();
 };
 
 namespace {
@@ -100,6 +103,58 @@ void TestByteField::textShowsAlikeWhateverCameBefore()
     QCOMPARE(field.font(), face);
     QCOMPARE(field.textMargins(), margins);
     QCOMPARE(shown(field), first);
+}
+
+void TestByteField::borderShowsTheFocus_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("grey field") << QColor(0xE0, 0xE0, 0xE0);
+    QTest::newRow("white field") << QColor(Qt::white);
+}
+
+// A one-pixel border, dark, in the highlight colour while the field has the
+// focus; the field's own colour inside; and a disabled field keeps both
+// colours and its black text.
+void TestByteField::borderShowsTheFocus()
+{
+    QFETCH(QColor, background);
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    before->setGeometry(0, 0, 48, 24);
+    auto *field = new ByteField(background, &window);
+    field->setGeometry(QRect(QPoint(0, 40), kFieldSize));
+    field->setText(QStringLiteral("FF"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+
+    const QPalette colours = field->palette();
+    const QRgb dark = colours.color(QPalette::Active, QPalette::Dark).rgb();
+    const QRgb highlight = colours.color(QPalette::Active, QPalette::Highlight).rgb();
+    QVERIFY(dark != highlight);
+    const auto check = [&](QRgb border) {
+        const QImage image = shown(*field);
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (const QPoint edge : {QPoint(0, bottom / 2), QPoint(right, bottom / 2),
+                                  QPoint(right / 2, 0), QPoint(right / 2, bottom)})
+            QCOMPARE(image.pixel(edge), border);
+        QCOMPARE(image.pixel(2, 2), background.rgb());
+        int darkest = 255;
+        for (int y = 1; y < bottom; ++y) {
+            for (int x = 1; x < right; ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+        QVERIFY(darkest < 32);
+    };
+
+    check(dark);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    check(highlight);
+    before->setFocus();
+    field->setEnabled(false);
+    check(dark);
 }
 
 QTEST_MAIN(TestByteField)

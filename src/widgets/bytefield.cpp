@@ -213,8 +213,9 @@ QRectF ByteField::drawnInk(const QFont &face, const QString &text) const
     painter.drawText(QPoint(pad, 2 * pad), text);
     painter.end();
 
-    // Read a line at a time: pixel() for each pixel cost more than drawing
-    // the text, and the fields measure sixteen texts before the window shows.
+    // Read a line at a time, from each end: pixel() for each pixel cost more
+    // than drawing the text, and the fields measure texts before the window
+    // shows.
     const int width = image.width();
     const int height = image.height();
     int left = width;

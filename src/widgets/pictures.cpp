@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pictures.h"
 
-#include <QIconEngine>
+#include "deferredicon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -24,6 +25,8 @@ const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 // Pictures are drawn on a 32-unit grid and scaled to the image size.
 constexpr double kGrid = 32.0;
+// The sizes an icon holds.
+constexpr int kIconSizes[] = {32, 16};
 
 void drawTrefoil(QPainter &p)
 {
@@ -151,64 +154,18 @@ QImage pictureImage(Picture picture, int size)
     return image;
 }
 
-namespace {
-
-// An icon that draws its picture the first time anyone asks for it: the
-// pad's buttons carry an icon but paint their picture themselves, so at
-// start-up only the window's own icon is ever drawn.
-class PictureIconEngine : public QIconEngine
-{
-public:
-    explicit PictureIconEngine(Picture picture) : m_picture(picture) {}
-
-    QIconEngine *clone() const override { return new PictureIconEngine(m_picture); }
-    bool isNull() override { return false; }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
-    {
-        QList<QSize> sizes;
-        for (int size : kIconSizes)
-            sizes.append(QSize(size, size));
-        return sizes;
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
-    {
-        return drawn().pixmap(size, scale, mode, state);
-    }
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-
-private:
-    static constexpr int kIconSizes[] = {32, 16};
-
-    const QIcon &drawn()
-    {
-        if (m_drawn.isNull()) {
-            for (int size : kIconSizes)
-                m_drawn.addPixmap(QPixmap::fromImage(pictureImage(m_picture, size)));
-        }
-        return m_drawn;
-    }
-
-    Picture m_picture;
-    QIcon m_drawn;
-};
-
-} // namespace
-
 QIcon pictureIcon(Picture picture)
 {
-    return QIcon(new PictureIconEngine(picture));
+    // The pad's buttons carry an icon but paint their picture themselves:
+    // at start-up only the window's icon is ever drawn.
+    return deferredIcon(
+        [picture] {
+            QIcon icon;
+            for (int size : kIconSizes)
+                icon.addPixmap(QPixmap::fromImage(pictureImage(picture, size)));
+            return icon;
+        },
+        {QSize(kIconSizes[0], kIconSizes[0]), QSize(kIconSizes[1], kIconSizes[1])});
 }
 
 } // namespace zelo
