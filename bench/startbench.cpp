@@ -9,7 +9,7 @@
 // Goal: ZELO's median within 1.05 times the floor's, for both moments.
 //
 // `zelo-startbench [STARTS [PROGRAM]]`: STARTS starts of each program
-// (default 31), in pairs whose order changes each time, so drift hits both
+// (default 61), in pairs whose order changes each time, so drift hits both
 // alike; PROGRAM in place of this build's zelo, another build's for one.
 
 #include <xcb/xcb.h>
@@ -41,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr double kGoal = 1.05;
-constexpr int kDefaultStarts = 31;
+constexpr int kDefaultStarts = 61;
 constexpr auto kStartLimit = std::chrono::seconds(20);
 // Between two starts, so the last one's windows are gone and the server idle.
 constexpr auto kSettle = std::chrono::milliseconds(150);
