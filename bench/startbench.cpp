@@ -6,7 +6,9 @@
 // top-level window is mapped, and to the first drawing in it (the DAMAGE
 // extension on the root window), the moment an operator sees it.
 //
-// Goal: ZELO's median within 1.05 times the floor's, for both moments.
+// Goal: ZELO's median within 1.05 times the floor's, for both moments. A
+// second line gives the median of each pair's ratio, which the drift of the
+// machine's pace over a run touches less.
 //
 // `zelo-startbench [STARTS [PROGRAM]]`: STARTS starts of each program
 // (default 61), in pairs whose order changes each time, so drift hits both
@@ -348,5 +350,16 @@ int main(int argc, char *argv[])
     std::printf("%-7s %9.3f %9.3f %12.3f   (goal: at most %.2f, mapped and drawn)\n", "ratio",
                 ratio(&Program::mappedMs), ratio(&Program::drawnMs), ratio(&Program::onCpuMs),
                 kGoal);
+    // The machine's pace drifts over a run; the two starts of a pair meet
+    // nearly the same, so their ratio leaves most of the drift out.
+    const auto pairedRatio = [&](std::vector<double> Program::*figure) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < (zelo.*figure).size(); ++i)
+            ratios.push_back((zelo.*figure)[i] / (floor.*figure)[i]);
+        return median(ratios);
+    };
+    std::printf("%-7s %9.3f %9.3f %12.3f   (median of each pair's ratio)\n", "paired",
+                pairedRatio(&Program::mappedMs), pairedRatio(&Program::drawnMs),
+                pairedRatio(&Program::onCpuMs));
     return 0;
 }
