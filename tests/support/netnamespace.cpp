@@ -25,8 +25,8 @@ const QString kNamespaceFolder = QStringLiteral("/var/run/netns");
 // and addresses meet nothing of the machine's nor of another test's.
 const QString kNearLink = QStringLiteral("zelo-near");
 const QString kFarLink = QStringLiteral("zelo-far");
-const QString kClientAddress = QStringLiteral("10.231.0.1");
-const QString kServerAddress = QStringLiteral("10.231.0.2");
+const QString kClientAddress = QStringLiteral("10.231.0.1"); // in the network namespace made here
+const QString kServerAddress = QStringLiteral("10.231.0.2"); // in the network namespace made here
 
 // Runs `ip` with `arguments`; what it said when it failed, or empty.
 QString runIp(const QStringList &arguments)

@@ -28,7 +28,9 @@ public:
     QString error() const { return m_error; }
     QString clientName() const { return m_client; }
     QString serverName() const { return m_server; }
-    QString serverAddress() const; // 10.231.0.2, only inside the server namespace made here
+    // The server's address, reachable only inside the network namespaces
+    // that this helper creates itself; never the machine's own network.
+    QString serverAddress() const; // 10.231.0.2, in the network namespace made here
 
     enum class Cut {
         // The server's side of the pair goes down: the client's side loses
