@@ -7,6 +7,7 @@
 
 #include "framefields.h"
 #include "hauptdesign.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -23,13 +24,11 @@ using namespace zelo::design;
 
 namespace {
 
-// Twips at 96 dpi.
+constexpr Twips kAt96Dpi(96);
+
 QRect pixels(const Place &place, int left = -1)
 {
-    const auto px = [](int twips) {
-        return qRound(twips / 15.0);
-    };
-    return {px(left < 0 ? place.left : left), px(place.top), px(place.width), px(place.height)};
+    return kAt96Dpi.rect(left < 0 ? place.left : left, place.top, place.width, place.height);
 }
 
 template <class Control> Control *at(Control *control, const QRect &place)
@@ -94,7 +93,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QMainWindow window;
     auto *client = new QWidget;
-    client->setMinimumSize(pixels({0, 0, kClientWidth, kClientHeight}).size());
+    client->setMinimumSize(kAt96Dpi.size(kClientWidth, kClientHeight));
     window.setCentralWidget(client);
     buildControls(client);
     buildMenus(window.menuBar());

@@ -18,7 +18,6 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>

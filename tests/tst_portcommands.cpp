@@ -7,7 +7,6 @@
 #include "statusclock.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -15,31 +15,9 @@
 #include <QTest>
 
 #include <memory>
-#include <termios.h>
 #include <vector>
 
 using namespace zelo;
-
-namespace {
-
-// The line speed and stop bits the device side of `line` runs at now.
-struct LineMode {
-    speed_t speed = 0;
-    bool twoStopBits = false;
-};
-
-std::optional<LineMode> lineMode(const PseudoTerminal &line)
-{
-    QFile device(line.devicePath());
-    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    termios mode{};
-    if (::tcgetattr(device.handle(), &mode) != 0)
-        return std::nullopt;
-    return LineMode{::cfgetospeed(&mode), (mode.c_cflag & CSTOPB) != 0};
-}
-
-} // namespace
 
 class TestPortSelection : public QObject
 {
@@ -276,7 +254,7 @@ void TestPortSelection::settingsOnOpenPort()
 
     WindowFixture f;
     QVERIFY(f.openPort());
-    const auto before = lineMode(f.line);
+    const auto before = terminalMode(f.line);
     QVERIFY(before);
     QCOMPARE(before->speed, speed_t(B2400));
 
@@ -290,7 +268,7 @@ void TestPortSelection::settingsOnOpenPort()
         QCOMPARE(f.boxes.messages.size(), std::size_t(1));
         QVERIFY2(f.boxes.messages[0].text.contains(named), qPrintable(f.boxes.messages[0].text));
     }
-    const auto after = lineMode(f.line);
+    const auto after = terminalMode(f.line);
     QVERIFY(after);
     QCOMPARE(after->speed, speed_t(speed));
     QCOMPARE(after->twoStopBits, twoStopBits);

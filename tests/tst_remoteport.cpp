@@ -15,14 +15,10 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace zelo;
 
@@ -39,24 +35,6 @@ struct RemoteLineOnPortOne {
     bool open() { return started && port.setPortOpen(true).ok(); }
     bool sendFrame(const QByteArray &frame) { return sendFrameOn(port, frame); }
 };
-
-// The speed and stop bits the device side of `line` runs at now, as the
-// server set them.
-struct DeviceMode {
-    speed_t speed = 0;
-    bool twoStopBits = false;
-};
-
-DeviceMode deviceMode(const PseudoTerminal &line)
-{
-    const int device = ::open(QFile::encodeName(line.devicePath()).constData(),
-                              O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios mode{};
-    const bool read = device >= 0 && ::tcgetattr(device, &mode) == 0;
-    if (device >= 0)
-        ::close(device);
-    return read ? DeviceMode{::cfgetospeed(&mode), (mode.c_cflag & CSTOPB) != 0} : DeviceMode{};
-}
 
 const QByteArray kLeft = QByteArray::fromHex("ff010004"
                                              "0d0012");
@@ -139,8 +117,9 @@ void TestRemotePort::settingsReachTheDevice()
         const SerialResult set = remote.port.setSettings(settings);
         QVERIFY2(set.ok(), qPrintable(set.error));
     }
-    QCOMPARE(int(deviceMode(remote.line).speed), speed);
-    QCOMPARE(deviceMode(remote.line).twoStopBits, twoStopBits);
+    // As the server set them on the device side.
+    QCOMPARE(int(terminalMode(remote.line).value_or(TerminalMode{}).speed), speed);
+    QCOMPARE(terminalMode(remote.line).value_or(TerminalMode{}).twoStopBits, twoStopBits);
     QCOMPARE(remote.port.Settings(), settings);
     QVERIFY(remote.sendFrame(kLeft));
     QCOMPARE(remote.line.read(7), kLeft);

@@ -69,15 +69,7 @@ struct LineOnMadeUpDevice {
 
     bool open() { return bound && port.setPortOpen(true).ok(); }
     // The speed the device side runs by its termios.
-    speed_t deviceSpeed() const
-    {
-        QFile side(line.devicePath());
-        termios mode{};
-        if (!side.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
-            ::tcgetattr(side.handle(), &mode) != 0)
-            return B0;
-        return ::cfgetospeed(&mode);
-    }
+    speed_t deviceSpeed() const { return terminalMode(line).value_or(TerminalMode{B0}).speed; }
 };
 
 const QByteArray kFrame = QByteArray::fromHex("ff010008002029");
@@ -1057,11 +1049,8 @@ void TestSerialControl::stalledLineSaysWhatItThrewAway()
     SerialControl port(time, madeUp);
     port.setWriteWait(std::chrono::milliseconds(250));
     QVERIFY(port.setPortOpen(true).ok());
-    for (int frame = 0; frame < 3; ++frame) {
-        port.beginFrame();
-        for (char byte : kFrame)
-            QVERIFY(port.setOutput(QString(QChar(uchar(byte)))).ok());
-    }
+    for (int frame = 0; frame < 3; ++frame)
+        QVERIFY(sendFrameOn(port, kFrame));
     QVERIFY(line.fillDriverBuffer() > 0);
     madeUp.queued = queued;
 

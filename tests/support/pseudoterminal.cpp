@@ -44,12 +44,31 @@ PseudoTerminal::~PseudoTerminal()
     hangUp();
 }
 
-bool PseudoTerminal::bindAs(int portNumber)
+bool bindPortTo(int portNumber, const QString &text)
 {
     QDir().mkpath(zelo::portDirectory());
     const QString link = zelo::portLinkPath(portNumber);
     QFile::remove(link);
-    return QFile::link(m_devicePath, link);
+    return QFile::link(text, link);
+}
+
+std::optional<TerminalMode> terminalMode(const PseudoTerminal &line)
+{
+    const int device = ::open(QFile::encodeName(line.devicePath()).constData(),
+                              O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (device < 0)
+        return std::nullopt;
+    termios mode{};
+    const bool read = ::tcgetattr(device, &mode) == 0;
+    ::close(device);
+    if (!read)
+        return std::nullopt;
+    return TerminalMode{::cfgetospeed(&mode), (mode.c_cflag & CSTOPB) != 0};
+}
+
+bool PseudoTerminal::bindAs(int portNumber)
+{
+    return bindPortTo(portNumber, m_devicePath);
 }
 
 bool PseudoTerminal::bindThroughOwnDescriptor(int portNumber)
@@ -64,10 +83,7 @@ bool PseudoTerminal::bindThroughOwnDescriptor(int portNumber)
     ::close(side);
     if (m_hold < 0)
         return false;
-    QDir().mkpath(zelo::portDirectory());
-    const QString link = zelo::portLinkPath(portNumber);
-    QFile::remove(link);
-    return QFile::link(QStringLiteral("/proc/self/fd/%1").arg(m_hold), link);
+    return bindPortTo(portNumber, QStringLiteral("/proc/self/fd/%1").arg(m_hold));
 }
 
 QByteArray PseudoTerminal::read(int count, int timeoutMs)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <termios.h>
+
 // The far end of a serial line for tests: a pseudo-terminal whose device
 // side the program opens as a serial port, and whose master side the test
 // reads.
@@ -46,6 +49,16 @@ private:
     int m_hold = -1; // the device side, held for bindThroughOwnDescriptor
     QString m_devicePath;
 };
+
+// The line speed and stop bits the device side of `line` runs at now.
+struct TerminalMode {
+    speed_t speed = 0;
+    bool twoStopBits = false;
+};
+std::optional<TerminalMode> terminalMode(const PseudoTerminal &line);
+
+// Makes the link COM<n> in the port directory say `text`.
+bool bindPortTo(int portNumber, const QString &text);
 
 // Whether `path` is a link, dangling or not.
 bool isLink(const QString &path);

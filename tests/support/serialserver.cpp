@@ -2,9 +2,8 @@
 #include "serialserver.h"
 
 #include "netnamespace.h"
-#include "portlookup.h"
+#include "pseudoterminal.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -174,12 +173,4 @@ SilentListener::~SilentListener()
 {
     if (m_socket >= 0)
         ::close(m_socket);
-}
-
-bool bindPortTo(int portNumber, const QString &text)
-{
-    QDir().mkpath(zelo::portDirectory());
-    const QString link = zelo::portLinkPath(portNumber);
-    QFile::remove(link);
-    return QFile::link(text, link);
 }

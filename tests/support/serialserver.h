@@ -26,7 +26,6 @@ public:
 
     // Starts ser2net (again, on the same port) and waits until it accepts.
     bool start();
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
     quint16 port() const { return m_port; }
     QString address() const; // rfc2217://HOST:PORT
 
@@ -69,6 +68,3 @@ private:
     int m_socket = -1;
     quint16 m_port = 0;
 };
-
-// Makes the link COM<n> in the port directory say `text`.
-bool bindPortTo(int portNumber, const QString &text);
