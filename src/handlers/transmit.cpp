@@ -84,9 +84,10 @@ void Transmit::Command_ZELO_TX_Click()
         line += writeFieldValue(byte) + kEntrySeparator;
         const SerialResult written = m_port.setOutput(QString(QChar(byte)));
         if (!written.ok()) {
-            m_log.append(line + cutShortMark(written) + kLineEnd);
+            const QString cutShort = line + cutShortMark(written);
+            m_log.append(cutShort + kLineEnd);
             if (m_announcer)
-                m_announcer->announce(line + cutShortMark(written));
+                m_announcer->announce(cutShort);
             m_clock.holdNotice(written.error);
             reportRefusal(written);
             return;

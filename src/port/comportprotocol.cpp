@@ -45,15 +45,19 @@ QString parityName(quint32 code)
 
 } // namespace
 
+void appendEscaped(QByteArray &out, char byte)
+{
+    out.append(byte);
+    if (byte == kIac)
+        out.append(kIac);
+}
+
 QByteArray escaped(QByteArrayView data)
 {
     QByteArray out;
     out.reserve(data.size());
-    for (const char c : data) {
-        out.append(c);
-        if (c == kIac)
-            out.append(kIac);
-    }
+    for (const char c : data)
+        appendEscaped(out, c);
     return out;
 }
 

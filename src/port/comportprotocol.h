@@ -35,8 +35,10 @@ inline constexpr int kServerAnswer = 100;
 inline constexpr std::array<Setting, 4> kSettings = {Setting::BaudRate, Setting::DataSize,
                                                      Setting::Parity, Setting::StopSize};
 
-// A data byte as it goes on the wire: IAC doubled, anything else as it is.
+// Data bytes as they go on the wire: IAC doubled, anything else as it is.
 QByteArray escaped(QByteArrayView data);
+// The same for one byte, added to `out` without a buffer of its own.
+void appendEscaped(QByteArray &out, char byte);
 
 // IAC <verb> <option>
 QByteArray optionCommand(char verb, char option);

@@ -20,6 +20,12 @@ struct LineMode {
     int runningBaud = 0; // 0 where the line does not say what it runs
 };
 
+// The line refused `what`, for the reason `why`.
+inline LineMode refused(LineMode::Refused what, QString why)
+{
+    return {what, std::move(why), 0};
+}
+
 // One opened serial line, whatever carries it: a device of this machine
 // (LocalLine) or a port on a serial device server (RemoteLine). The serial
 // control keeps the port number, the settings and the open state and speaks

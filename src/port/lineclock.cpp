@@ -41,7 +41,7 @@ public:
     int queuedInDriver([[maybe_unused]] int descriptor) override
     {
 #ifdef ZELO_UNIX_LINE
-        return bytesQueuedInDriver(descriptor);
+        return queuedOutputOf(descriptor).value_or(0);
 #else
         return 0;
 #endif

@@ -81,7 +81,7 @@ QString writeByteWithin(int descriptor, char byte, LineClock &clock)
         if (written < 0 && !isFull(cause))
             return systemError(cause);
         if (clock.stallLeft() <= nanoseconds::zero())
-            return QStringLiteral("the line stalled for %1 ms").arg(clock.stallBound().count());
+            return stalledText(clock);
 
         // The wait runs on the clock's own time, so the budget it spends is
         // the time that passed for the clock.
@@ -97,6 +97,11 @@ QString writeByteWithin(int descriptor, char byte, LineClock &clock)
     }
 }
 
+QString stalledText(const LineClock &clock)
+{
+    return QStringLiteral("the line stalled for %1 ms").arg(clock.stallBound().count());
+}
+
 int waitForRoomOn(int descriptor, std::chrono::nanoseconds timeout)
 {
     using namespace std::chrono;
@@ -106,11 +111,6 @@ int waitForRoomOn(int descriptor, std::chrono::nanoseconds timeout)
     if (ready < 0)
         return -errno;
     return ready == 0 ? 0 : room.revents;
-}
-
-int bytesQueuedInDriver(int descriptor)
-{
-    return queuedOutputOf(descriptor).value_or(0);
 }
 
 std::optional<int> queuedOutputOf(int descriptor)

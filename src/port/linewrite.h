@@ -24,15 +24,15 @@ void closeDescriptor(int descriptor);
 // (the budget ran out, the device hung up, went away, or reported an I/O
 // error), empty when it did.
 QString writeByteWithin(int descriptor, char byte, LineClock &clock);
+// Why a byte of a frame did not go out once the clock's stall budget ran out.
+QString stalledText(const LineClock &clock);
 
 // Waits in poll() up to `timeout` for room to write on `descriptor`: poll's
 // revents, 0 when the time ran out, or the negated errno when poll failed.
 int waitForRoomOn(int descriptor, std::chrono::nanoseconds timeout);
 
-// How many bytes the driver says it still holds for the line; 0 where it
-// does not say (a pseudo-terminal passes them on at once).
-int bytesQueuedInDriver(int descriptor);
-// The same count, nothing where the driver does not answer.
+// How many bytes the driver says it still holds for the line; nothing where
+// it does not answer (a pseudo-terminal answers 0: it passes them on at once).
 std::optional<int> queuedOutputOf(int descriptor);
 
 // Why the line behind an open, idle device is gone (it hung up, the device

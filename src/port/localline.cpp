@@ -28,11 +28,6 @@ QSerialPort::Parity parityOf(char letter)
     }
 }
 
-LineMode refused(LineMode::Refused what, QString why)
-{
-    return {what, std::move(why), 0};
-}
-
 #ifdef ZELO_UNIX_LINE
 // A descriptor kept open for the length of an opening.
 struct HeldDescriptor {

@@ -46,6 +46,17 @@ DeviceNode nodeOf(const struct stat &info)
     return node;
 }
 
+// What the link at `path` says; empty where it is no link.
+QString linkText(const QString &path)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    if (length < 0 || length >= text.size())
+        return {};
+    return QFile::decodeName(text.left(length));
+}
+
 // The process's descriptor that the link at `path` leads through, following
 // link after link (relative ones from their own folder); empty where it
 // leads through none.
@@ -55,25 +66,12 @@ QString processDescriptorOnTheWay(const QString &path)
     for (int step = 0; step < 40; ++step) {
         if (isProcessDescriptor(hop))
             return hop;
-        char target[4096];
-        const ssize_t length =
-            ::readlink(QFile::encodeName(hop).constData(), target, sizeof target - 1);
-        if (length <= 0)
+        const QString next = linkText(hop);
+        if (next.isEmpty())
             return {};
-        const QString next = QFile::decodeName(QByteArray(target, qsizetype(length)));
         hop = QDir::cleanPath(QDir(QFileInfo(hop).path()).filePath(next));
     }
     return {};
-}
-
-QString linkText(const QString &path)
-{
-    QByteArray text(4096, Qt::Uninitialized);
-    const ssize_t length =
-        ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
-    if (length < 0 || length >= text.size())
-        return {};
-    return QFile::decodeName(text.left(length));
 }
 
 // Whether the system has Debian's adduser. It is looked for in sbin too, as

@@ -16,6 +16,26 @@ namespace zelo {
 
 using namespace std::chrono;
 
+namespace {
+
+// The setting a server refused, as the serial control names it.
+LineMode::Refused refusalOf(comport::Setting setting)
+{
+    switch (setting) {
+    case comport::Setting::DataSize:
+        return LineMode::Refused::DataBits;
+    case comport::Setting::Parity:
+        return LineMode::Refused::Parity;
+    case comport::Setting::StopSize:
+        return LineMode::Refused::StopBits;
+    case comport::Setting::BaudRate:
+        break;
+    }
+    return LineMode::Refused::BaudRate;
+}
+
+} // namespace
+
 RemoteLine::RemoteLine(int socket, const RemoteAddress &server, comport::Session session,
                        const LineSettings &agreed, QByteArray unsent)
     : m_socket(socket), m_server(server), m_session(std::move(session)), m_agreed(agreed),
@@ -100,14 +120,14 @@ QString RemoteLine::writeByte(char byte, LineClock &clock)
     // fills up with answers nobody takes.
     if (const QString failed = takeIncoming(); !failed.isEmpty())
         return failed;
-    m_out += comport::escaped(QByteArrayView(&byte, 1));
+    comport::appendEscaped(m_out, byte);
     nanoseconds budget = clock.stallLeft();
     const nanoseconds before = budget;
     bool stalled = false;
     const QString failed = sendWaiting(budget, stalled, clock.stallBound(), clock.byteTime());
     clock.spendOnStall(before - budget);
     if (stalled)
-        return QStringLiteral("the line stalled for %1 ms").arg(clock.stallBound().count());
+        return stalledText(clock);
     return failed;
 }
 
@@ -123,10 +143,8 @@ LineMode RemoteLine::apply(const LineSettings &settings)
     const auto noAnswer = [this] {
         return noAnswerIn(m_server, kServerWait);
     };
-    const auto refuse = [&](const QString &why) {
-        mode.refused = LineMode::Refused::BaudRate;
-        mode.why = why;
-        return mode;
+    const auto refuse = [](const QString &why) {
+        return refused(LineMode::Refused::BaudRate, why);
     };
     for (;;) {
         nanoseconds left = deadline - steady_clock::now();
@@ -145,24 +163,9 @@ LineMode RemoteLine::apply(const LineSettings &settings)
         pollfd answer{m_socket, POLLIN, 0};
         ::poll(&answer, 1, int(ceil<milliseconds>(left).count()));
     }
-    if (m_session.standing() == comport::Session::Standing::Refused) {
-        mode.why = m_session.why();
-        switch (m_session.refusedSetting().value_or(comport::Setting::BaudRate)) {
-        case comport::Setting::BaudRate:
-            mode.refused = LineMode::Refused::BaudRate;
-            break;
-        case comport::Setting::DataSize:
-            mode.refused = LineMode::Refused::DataBits;
-            break;
-        case comport::Setting::Parity:
-            mode.refused = LineMode::Refused::Parity;
-            break;
-        case comport::Setting::StopSize:
-            mode.refused = LineMode::Refused::StopBits;
-            break;
-        }
-        return mode;
-    }
+    if (m_session.standing() == comport::Session::Standing::Refused)
+        return refused(refusalOf(m_session.refusedSetting().value_or(comport::Setting::BaudRate)),
+                       m_session.why());
     m_agreed = settings;
     m_agreedBaud = int(*m_session.answer(comport::Setting::BaudRate));
     mode.runningBaud = m_agreedBaud;

@@ -9,19 +9,31 @@ namespace zelo {
 
 namespace {
 
+// a / b to the nearest whole number, halves up, as the kernel rounds it.
+qint64 roundedQuotient(qint64 a, qint64 b)
+{
+    return (a + b / 2) / b;
+}
+
 int rateOfDivisor(int baudBase, int divisor)
 {
-    return int((qint64(baudBase) + divisor / 2) / divisor);
+    return int(roundedQuotient(baudBase, divisor));
 }
 
 // The kernel's 8250 driver for ISA, platform ("serial8250"), PNP and PCI
-// ("serial") ports, on a UART that divides its clock by the divisor alone.
-bool dividesByWholeNumbers(const DeviceDriver &driver, const UartAnswer &uart)
+// ("serial") ports.
+const QStringList &serial8250Drivers()
 {
     static const QStringList drivers = {QStringLiteral("serial8250"), QStringLiteral("serial")};
+    return drivers;
+}
+
+// An 8250 port on a UART that divides its clock by the divisor alone.
+bool dividesByWholeNumbers(const DeviceDriver &driver, const UartAnswer &uart)
+{
     static const int types[] = {kUart8250,    kUart16450, kUart16550, kUart16550A, kUart16650,
                                 kUart16650V2, kUart16750, kUart16654, kUart16850,  kUartNS16550A};
-    return drivers.contains(driver.name) &&
+    return serial8250Drivers().contains(driver.name) &&
            std::ranges::find(types, uart.type) != std::end(types) &&
            (uart.flags & kUartMagicMultiplier) == 0 && uart.baudBase > 0;
 }
@@ -32,10 +44,9 @@ DividedRate divideUartClock(int rate, int baudBase)
 {
     if (rate <= 0 || baudBase <= 0)
         return {};
-    // Nearest, halves up, as the kernel rounds it; 0 and the register's
-    // limit are as far as a divisor goes.
-    const qint64 nearest = (qint64(baudBase) + rate / 2) / rate;
-    const int divisor = int(std::clamp<qint64>(nearest, 1, kLargestUartDivisor));
+    // 1 and the register's limit are as far as a divisor goes.
+    const int divisor =
+        int(std::clamp<qint64>(roundedQuotient(baudBase, rate), 1, kLargestUartDivisor));
     return {divisor, rateOfDivisor(baudBase, divisor)};
 }
 
@@ -76,9 +87,10 @@ int runningBaud(int reported, const DeviceDriver &driver, const std::optional<Ua
 
 bool queuedCountBelievable(const DeviceDriver &driver)
 {
-    static const QStringList uartDrivers = {
-        QStringLiteral("serial8250"), QStringLiteral("serial"), QStringLiteral("of_serial"),
-        QStringLiteral("exar_serial"), QStringLiteral("dw-apb-uart")};
+    static const QStringList uartDrivers =
+        serial8250Drivers() + QStringList{QStringLiteral("of_serial"),
+                                          QStringLiteral("exar_serial"),
+                                          QStringLiteral("dw-apb-uart")};
     return uartDrivers.contains(driver.name) || driver.bus == QLatin1String("usb-serial");
 }
 
