@@ -95,18 +95,28 @@ QString presetText(int id)
     return HeadPicture::tr("to preset %1").arg(id);
 }
 
+// A turn one way or the other: `more` for a positive direction.
+QString turnText(int direction, double rate, const QString &more, const QString &less)
+{
+    return QStringLiteral("%1 %2°/s").arg(direction > 0 ? more : less).arg(rate, 0, 'f', 0);
+}
+
 QString panMotion(int direction, double rate)
 {
-    return QStringLiteral("%1 %2°/s")
-        .arg(direction > 0 ? HeadPicture::tr("right") : HeadPicture::tr("left"))
-        .arg(rate, 0, 'f', 0);
+    return turnText(direction, rate, HeadPicture::tr("right"), HeadPicture::tr("left"));
 }
 
 QString tiltMotion(int direction, double rate)
 {
-    return QStringLiteral("%1 %2°/s")
-        .arg(direction > 0 ? HeadPicture::tr("up") : HeadPicture::tr("down"))
-        .arg(rate, 0, 'f', 0);
+    return turnText(direction, rate, HeadPicture::tr("up"), HeadPicture::tr("down"));
+}
+
+// What an axis does: travels to a preset, turns, or stands still.
+QString motionText(std::optional<int> target, int direction, const QString &turning)
+{
+    if (target)
+        return presetText(*target);
+    return direction != 0 ? turning : HeadPicture::tr("still");
 }
 
 // A point at `degrees` on a dial whose 0 is up and which grows clockwise.
@@ -153,7 +163,7 @@ double HeadPicture::oneLineFoot() const
 
 int HeadPicture::footLines(const QRectF &area) const
 {
-    return area.width() - 2 * kPadding >= oneLineFoot() ? 1 : 2;
+    return area.width() - 2 * kPadding >= m_widths.oneLineFoot ? 1 : 2;
 }
 
 // The narrowest view panel of the two-by-two layout: short titles, the angle
@@ -181,6 +191,7 @@ QSize HeadPicture::minimumSizeHint() const
 void HeadPicture::paintEvent(QPaintEvent *)
 {
     m_captions.clear();
+    m_widths = {widestMotion(), oneLineFoot()};
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), palette().window());
@@ -190,7 +201,7 @@ void HeadPicture::paintEvent(QPaintEvent *)
     const double wideView =
         2 * kPadding +
         std::max({boldMetrics.horizontalAdvance(tr("From above: pan")),
-                  boldMetrics.horizontalAdvance(tr("From the side: tilt")), oneLineFoot()});
+                  boldMetrics.horizontalAdvance(tr("From the side: tilt")), m_widths.oneLineFoot});
     const double barWidth = std::clamp(area.width() * 0.11, 70.0, 110.0);
     const double rowView = (area.width() - 2 * barWidth - 3 * kGap) / 2;
     QRectF top, side, zoom, focus;
@@ -259,7 +270,7 @@ void HeadPicture::drawFoot(QPainter &painter, const QRectF &area, const QString 
     painter.setPen(palette().text().color());
     const QColor motionColour = moving ? kMoving : palette().placeholderText().color();
     if (lines == 1) {
-        const double motionWidth = widestMotion();
+        const double motionWidth = m_widths.motion;
         drawCaption(painter, foot.adjusted(0, 0, -(motionWidth + kFootGap), 0),
                     Qt::AlignVCenter | Qt::AlignLeft, angle);
         painter.setPen(motionColour);
@@ -326,11 +337,8 @@ void HeadPicture::drawTopView(QPainter &painter, const QRectF &area)
         std::min(dial.width() / 2 - gap - labelWidth / 2, dial.height() / 2 - gap - line / 2);
     const double pan = m_model.panDegrees();
     const auto target = m_model.presetTarget();
-    QString motion = tr("still");
-    if (target)
-        motion = presetText(*target);
-    else if (m_model.panDirection() != 0)
-        motion = panMotion(m_model.panDirection(), m_model.panRate());
+    const QString motion = motionText(target, m_model.panDirection(),
+                                      panMotion(m_model.panDirection(), m_model.panRate()));
     drawFoot(painter, area, angleText(pan), motion, target || m_model.panRate() > 0);
     if (radius < kSmallestDial)
         return;
@@ -371,11 +379,8 @@ void HeadPicture::drawSideView(QPainter &painter, const QRectF &area)
     const QRectF room =
         area.adjusted(kPadding, titleSpace(line), -kPadding, -footSpace(line, footLines(area)));
     const double tilt = m_model.tiltDegrees();
-    QString motion = tr("still");
-    if (m_model.presetTarget())
-        motion = presetText(*m_model.presetTarget());
-    else if (m_model.tiltDirection() != 0)
-        motion = tiltMotion(m_model.tiltDirection(), m_model.tiltRate());
+    const QString motion = motionText(m_model.presetTarget(), m_model.tiltDirection(),
+                                      tiltMotion(m_model.tiltDirection(), m_model.tiltRate()));
     drawFoot(painter, area, tiltText(tilt), motion,
              m_model.presetTarget() || m_model.tiltRate() > 0);
 

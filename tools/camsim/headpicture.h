@@ -60,6 +60,11 @@ private:
     void drawCamera(QPainter &painter, double length, double width) const;
 
     const HeadModel &m_model;
+    // The widths above, measured once for each paint.
+    struct PaintWidths {
+        double motion = 0;
+        double oneLineFoot = 0;
+    } m_widths;
     QRectF m_panel; // the one being drawn
     QList<Caption> m_captions;
 };
