@@ -105,21 +105,22 @@ SerialResult SerialControl::openChecked(const PortDevice &device)
     if (m_line)
         return SerialResult::refused(portName(m_commPort) + QStringLiteral(" is open already"));
     std::unique_ptr<Line> line;
+    QString why;
     if (device.remote) {
         Prepared opened = openRemote(*device.remote);
-        if (!opened.line)
-            return SerialResult::refused(
-                QStringLiteral("%1 (%2) %3")
-                    .arg(portName(m_commPort), remoteAddressText(*device.remote), opened.why));
         line = std::move(opened.line);
+        why = opened.why;
     } else {
         // A line that breaks while open closes the port, so PortOpen reads false.
         LocalLine::Opened opened =
             LocalLine::open(device, m_localDevice, [this] { closeLine(Closing::AfterFailure); });
-        if (!opened.line)
-            return SerialResult::refused(
-                QStringLiteral("%1 (%2) %3").arg(portName(m_commPort), device.path, opened.why));
         line = std::move(opened.line);
+        why = opened.why;
+    }
+    if (!line) {
+        const QString where = device.remote ? remoteAddressText(*device.remote) : device.path;
+        return SerialResult::refused(
+            QStringLiteral("%1 (%2) %3").arg(portName(m_commPort), where, why));
     }
     m_closedLine.reset();
     m_line = std::move(line);
