@@ -50,39 +50,21 @@ RemoteLine::~RemoteLine()
 
 QString RemoteLine::takeIncoming()
 {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got > 0) {
-            m_out += m_session.receive(QByteArrayView(buffer, got));
-            continue;
-        }
-        if (got == 0)
-            return QStringLiteral("the server ended the connection");
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return {};
-        return whyConnectionFailed(errno);
-    }
+    const int failed = receiveWaiting(m_socket, m_session, m_out);
+    if (failed < 0)
+        return QStringLiteral("the server ended the connection");
+    return failed == 0 ? QString() : whyConnectionFailed(failed);
 }
 
 QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds refusalBound,
                                 nanoseconds byteTime)
 {
     stalled = false;
-    while (!m_out.isEmpty()) {
-        const ssize_t sent =
-            ::send(m_socket, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            m_out.remove(0, sent);
-            m_takenWhileRefusing += sent;
-            continue;
-        }
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return whyConnectionFailed(errno);
+    for (;;) {
+        if (const int failed = sendWhatFits(m_socket, m_out, m_takenWhileRefusing); failed != 0)
+            return whyConnectionFailed(failed);
+        if (m_out.isEmpty())
+            return {};
         // No room: the far end takes no more. A frozen server's kernel still
         // lets a few bytes through now and then as it packs what it holds
         // (some hundred a second), so the wait counts from the first of the
@@ -111,7 +93,6 @@ QString RemoteLine::sendWaiting(nanoseconds &budget, bool &stalled, nanoseconds 
         if (answer > 0 && (answer & (POLLERR | POLLHUP)) != 0)
             return whyConnectionFailed(pendingSocketError(m_socket));
     }
-    return {};
 }
 
 QString RemoteLine::writeByte(char byte, LineClock &clock)

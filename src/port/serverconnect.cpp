@@ -141,36 +141,17 @@ void connected(Attempt &attempt, const LineSettings &settings)
 
 void talk(Attempt &attempt, const LineSettings &settings)
 {
-    while (!attempt.out.isEmpty()) {
-        const ssize_t sent = ::send(attempt.socket, attempt.out.constData(),
-                                    size_t(attempt.out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            attempt.out.remove(0, sent);
-            continue;
-        }
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (sent < 0 && errno == EINTR)
-            continue;
-        attempt.fail(whyConnectionFailed(errno));
+    long long sent = 0;
+    if (const int failed = sendWhatFits(attempt.socket, attempt.out, sent); failed != 0) {
+        attempt.fail(whyConnectionFailed(failed));
         return;
     }
-    const QString server = remoteAddressText(attempt.server);
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::recv(attempt.socket, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got > 0) {
-            attempt.out += attempt.session.receive(QByteArrayView(buffer, got));
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        attempt.fail(got == 0 ? QStringLiteral("%1 is no serial port server: it ended the "
-                                               "connection unasked")
-                                    .arg(server)
-                              : whyConnectionFailed(errno));
+    if (const int failed = receiveWaiting(attempt.socket, attempt.session, attempt.out);
+        failed != 0) {
+        attempt.fail(failed < 0 ? QStringLiteral("%1 is no serial port server: it ended the "
+                                                 "connection unasked")
+                                      .arg(remoteAddressText(attempt.server))
+                                : whyConnectionFailed(failed));
         return;
     }
     switch (attempt.session.standing()) {
@@ -191,6 +172,44 @@ void talk(Attempt &attempt, const LineSettings &settings)
 }
 
 } // namespace
+
+int sendWhatFits(int socket, QByteArray &out, long long &taken)
+{
+    while (!out.isEmpty()) {
+        const ssize_t sent =
+            ::send(socket, out.constData(), size_t(out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            out.remove(0, sent);
+            taken += sent;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno;
+        return 0;
+    }
+    return 0;
+}
+
+int receiveWaiting(int socket, comport::Session &session, QByteArray &out)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            out += session.receive(QByteArrayView(buffer, got));
+            continue;
+        }
+        if (got == 0)
+            return -1;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return errno;
+    }
+}
 
 QString whyConnectionFailed(int code)
 {
