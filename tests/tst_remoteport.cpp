@@ -175,9 +175,7 @@ void TestRemotePort::serverGoneDuringBurst()
     for (int frame = 0; clock.elapsed() < 30000 && failed.ok(); ++frame) {
         if (frame == 20)
             remote.server.signal(signal);
-        remote.port.beginFrame();
-        for (int i = 0; i < 7 && failed.ok(); ++i)
-            failed = remote.port.setOutput(QString(QChar(uchar(kLeft.at(i)))));
+        failed = sendFrameResult(remote.port, kLeft);
         remote.line.drain(0);
     }
     qDebug() << "signal to write failure:" << clock.elapsed() << "ms";

@@ -140,9 +140,7 @@ void TestSilentNetwork::foundWithinSeconds()
         SerialResult failed;
         int framesAfterCut = 0;
         while (failed.ok() && clock.elapsed() < 2 * kFoundWithinMs) {
-            port.beginFrame();
-            for (int i = 0; i < kLeft.size() && failed.ok(); ++i)
-                failed = port.setOutput(QString(QChar(uchar(kLeft.at(i)))));
+            failed = sendFrameResult(port, kLeft);
             if (failed.ok())
                 ++framesAfterCut;
         }
