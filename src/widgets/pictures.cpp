@@ -156,6 +156,9 @@ QImage pictureImage(Picture picture, int size)
 
 QIcon pictureIcon(Picture picture)
 {
+    QList<QSize> sizes;
+    for (int size : kIconSizes)
+        sizes.append(QSize(size, size));
     // The pad's buttons carry an icon but paint their picture themselves:
     // at start-up only the window's icon is ever drawn.
     return deferredIcon(
@@ -165,7 +168,7 @@ QIcon pictureIcon(Picture picture)
                 icon.addPixmap(QPixmap::fromImage(pictureImage(picture, size)));
             return icon;
         },
-        {QSize(kIconSizes[0], kIconSizes[0]), QSize(kIconSizes[1], kIconSizes[1])});
+        sizes);
 }
 
 } // namespace zelo
